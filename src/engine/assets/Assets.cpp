@@ -1,0 +1,69 @@
+#include "engine/assets/Assets.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/assets/Template.h"
+
+namespace gloam {
+
+namespace {
+// Templates are the one asset type the core itself needs.
+const bool kTemplateLoader = [] {
+    Assets::registerLoader<Template>([](Assets& assets, const std::string& name) {
+        const nlohmann::json& j = assets.json(name);
+        auto t = std::make_shared<Template>();
+        t->name = name;
+        t->file = assets.pathOf(name).string();
+        if (!j.is_object() || !j.contains("node"))
+            throw LoadError(t->file + ": a template file needs a \"node\"");
+        if (auto v = j.find("version"); v != j.end() && (!v->is_number_integer() || v->get<int>() != 1))
+            throw LoadError(t->file + ": unsupported template version " + v->dump());
+        t->node = j["node"];
+        return t;
+    });
+    return true;
+}();
+}  // namespace
+
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) { (void)kTemplateLoader; }
+
+std::filesystem::path Assets::defaultRoot() {
+    if (const char* env = std::getenv("GLOAM_ASSETS"); env && *env) return env;
+    return GLOAM_ASSET_DIR;
+}
+
+std::map<std::type_index, std::any>& Assets::loaders() {
+    static std::map<std::type_index, std::any> l;
+    return l;
+}
+
+std::filesystem::path Assets::pathOf(const std::string& name) const {
+    std::filesystem::path withJson = root_ / (name + ".json");
+    if (std::filesystem::exists(withJson)) return withJson;
+    return root_ / name;
+}
+
+const nlohmann::json& Assets::json(const std::string& name) {
+    if (auto it = json_.find(name); it != json_.end()) return it->second;
+    if (name.find("..") != std::string::npos || (!name.empty() && name.front() == '/'))
+        throw LoadError("asset name \"" + name + "\" must stay inside the asset folder");
+    const std::filesystem::path file = pathOf(name);
+    std::ifstream in(file);
+    if (!in) throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw LoadError(file.string() + ": not valid JSON: " + e.what());
+    }
+    return json_[name] = std::move(j);
+}
+
+void Assets::putJson(const std::string& name, nlohmann::json value) {
+    json_[name] = std::move(value);
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->first.second == name ? cache_.erase(it) : std::next(it);
+}
+
+}  // namespace gloam

@@ -1,0 +1,5 @@
+#pragma once
+namespace gloam {
+// Registers the types of the engine core (the node's own bindable operations).
+void registerCoreTypes();
+}  // namespace gloam

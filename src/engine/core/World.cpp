@@ -1,0 +1,276 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
+
+namespace gloam {
+
+namespace {
+World* g_current = nullptr;
+
+// Makes a world current for the duration of its frame, so nested worlds in tests stay separate.
+struct CurrentScope {
+    World* previous;
+    explicit CurrentScope(World* w) : previous(g_current) { g_current = w; }
+    ~CurrentScope() { g_current = previous; }
+};
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+World* World::current() { return g_current; }
+
+World::World(std::filesystem::path assetRoot)
+    : root_(std::make_unique<Node>(*this, "")), assets_(std::move(assetRoot)), scheduler_(time_) {
+    root_->activeInHierarchy_ = true;
+    scenes_ = std::make_unique<SceneManager>(*this);
+    previousCurrent_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    CurrentScope scope(this);
+    unloadAll();
+    scheduler_.stopAll();
+    systems_.clear();
+    root_.reset();
+    g_current = previousCurrent_ == this ? nullptr : previousCurrent_;
+}
+
+Node* World::createNode(std::string name, Node* parent) {
+    if (!parent) parent = root_.get();
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    Node* n = node.get();
+    n->parent_ = parent;
+    parent->children_.push_back(std::move(node));
+    n->updateActiveInHierarchy(parent->activeInHierarchy_);
+    return n;
+}
+
+Node* World::instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Node* parent) {
+    CurrentScope scope(this);
+    return SceneLoader::instantiate(*this, tmpl, parent, &position, &rotation);
+}
+
+Node* World::instantiate(const Template& tmpl, Node* parent) {
+    CurrentScope scope(this);
+    return SceneLoader::instantiate(*this, tmpl, parent, nullptr, nullptr);
+}
+
+void World::destroy(Node* node, float delay) {
+    if (!node || node == root_.get()) return;
+    if (delay > 0.0f) {
+        timedDestroy_.push_back({node, time_.time() + delay});
+        return;
+    }
+    pendingDestroy_.push_back(Ref<Object>(node));
+}
+
+void World::destroy(Component* component) {
+    if (component) pendingDestroy_.push_back(Ref<Object>(component));
+}
+
+Node* World::find(std::string_view path) const { return root_->find(path); }
+
+static void collectTagged(const Node& n, std::string_view tag, std::vector<Node*>& out, bool firstOnly) {
+    for (auto& c : n.children()) {
+        if (!c->activeInHierarchy() || c->isDestroying()) continue;
+        if (c->compareTag(tag)) {
+            out.push_back(c.get());
+            if (firstOnly) return;
+        }
+        collectTagged(*c, tag, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+Node* World::findWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    collectTagged(*root_, tag, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+std::vector<Node*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    collectTagged(*root_, tag, out, false);
+    return out;
+}
+
+void World::registerComponent(Component* c) {
+    components_.push_back(c);
+    if (c->node_->activeInHierarchy_) componentActivation(c, true);
+}
+
+void World::componentActivation(Component* c, bool active) {
+    if (c->destroying_) return;
+    if (active) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        // awake may have switched things off again.
+        if (c->enabled_ && !c->enabledCalled_ && c->node_->activeInHierarchy_) {
+            c->enabledCalled_ = true;
+            c->onEnable();
+        }
+    } else {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        if (c->routineCount_ > 0) scheduler_.stopOwnedBy(c);
+    }
+}
+
+void World::adoptAndWake(Node& staging, Node& parent) {
+    std::vector<Node*> moved;
+    for (auto& c : staging.children_) {
+        c->parent_ = &parent;
+        moved.push_back(c.get());
+        parent.children_.push_back(std::move(c));
+    }
+    staging.children_.clear();
+    for (Node* n : moved) n->updateActiveInHierarchy(parent.activeInHierarchy_);
+}
+
+void World::unstage(Node* staging) { destroyNow(staging); }
+
+void World::destroyComponentNow(Component* c) {
+    if (c->destroying_) return;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+    if (c->awoken_) c->onDestroy();
+    c->destroying_ = true;
+    if (c->routineCount_ > 0) scheduler_.stopOwnedBy(c);
+    componentsDirty_ = true;
+}
+
+static void markDestroying(Node& n, std::vector<Node*>& order) {
+    order.push_back(&n);
+    for (auto& c : n.children()) markDestroying(*c, order);
+}
+
+void World::destroyNow(Node* node) {
+    if (!node || node == root_.get() || node->destroying_) return;
+    std::vector<Node*> subtree;
+    markDestroying(*node, subtree);
+    for (Node* n : subtree) n->destroying_ = true;
+    for (Node* n : subtree)
+        for (size_t i = 0; i < n->components_.size(); ++i) destroyComponentNow(n->components_[i].get());
+    std::erase_if(components_, [](Component* c) { return c->destroying_; });
+    componentsDirty_ = false;
+    Node* parent = node->parent_;
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [node](auto& c) { return c.get() == node; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<Node> doomed = std::move(*it);
+    siblings.erase(it);
+    doomed.reset();
+}
+
+void World::flushDestroys() {
+    for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
+        if (!it->node) {
+            it = timedDestroy_.erase(it);
+        } else if (time_.time() >= it->at) {
+            pendingDestroy_.push_back(Ref<Object>(it->node.get()));
+            it = timedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Destroying may run onDestroy hooks that destroy more: loop until nothing is pending.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& ref : batch) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* n = dynamic_cast<Node*>(o)) {
+                destroyNow(n);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                destroyComponentNow(c);
+                std::erase_if(components_, [](Component* x) { return x->destroying_; });
+                auto& list = c->node_->components_;
+                std::erase_if(list, [c](auto& p) { return p.get() == c; });
+            }
+        }
+    }
+    if (componentsDirty_) {
+        std::erase_if(components_, [](Component* c) { return c->destroying_; });
+        componentsDirty_ = false;
+    }
+}
+
+void World::unloadAll() {
+    for (auto& [t, s] : systems_) s->sceneUnloading(*this);
+    while (!root_->children_.empty()) destroyNow(root_->children_.back().get());
+    timedDestroy_.clear();
+    pendingDestroy_.clear();
+}
+
+void World::runFixedStep() {
+    time_.inFixedStep_ = true;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    for (auto& [t, s] : systems_) s->fixedStep(*this, time_.fixedDeltaTime_);
+    time_.inFixedStep_ = false;
+    time_.fixedTime_ += time_.fixedDeltaTime_;
+}
+
+void World::frame(double realDelta) {
+    CurrentScope scope(this);
+    EventLog::instance().setFrame(time_.frameCount_);
+    scenes_->processPending();
+
+    const float unscaled = static_cast<float>(std::clamp(realDelta, 0.0, double(time_.maximumDeltaTime_)));
+    time_.unscaledDeltaTime_ = unscaled;
+    time_.deltaTime_ = unscaled * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+    time_.realTime_ += std::max(0.0, realDelta);
+
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    int steps = 0;
+    while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && time_.timeScale_ > 0.0f) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            // Slow down rather than spiral: drop the time we cannot catch up on.
+            time_.fixedAccumulator_ = 0;
+            break;
+        }
+        runFixedStep();
+        time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+        ++steps;
+    }
+
+    input_.sample(*this, time_.frameCount_);
+
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    scheduler_.resumeFrame();
+    for (auto& [t, s] : systems_) s->frameUpdate(*this, time_.deltaTime_);
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    for (auto& [t, s] : systems_) s->render(*this);
+    scheduler_.resumeEndOfFrame();
+    flushDestroys();
+    ++time_.frameCount_;
+}
+
+}  // namespace gloam

@@ -1,0 +1,44 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace gloam {
+
+bool Input::anyKey() const { return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; }); }
+bool Input::anyKeyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }
+
+float Input::getAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::press(int code) {
+    if (!valid(code)) return;
+    if (!pendingHeld_[code]) pendingDown_[code] = true;
+    pendingHeld_[code] = true;
+}
+
+void Input::release(int code) {
+    if (!valid(code)) return;
+    if (pendingHeld_[code]) pendingUp_[code] = true;
+    pendingHeld_[code] = false;
+}
+
+void Input::setAxis(const std::string& name, float value) { axes_[name] = std::clamp(value, -1.0f, 1.0f); }
+
+void Input::releaseAll() {
+    for (int c = 1; c < KeyCode::Max; ++c) release(c);
+    for (auto& [n, v] : axes_) v = 0;
+}
+
+void Input::sample(World& world, uint64_t frame) {
+    for (auto& b : backends_) b->poll(world, frame);
+    // A press and release between two samples still counts as a press this frame, but not as held.
+    held_ = pendingHeld_;
+    down_ = pendingDown_;
+    up_ = pendingUp_;
+    pendingDown_.fill(false);
+    pendingUp_.fill(false);
+}
+
+}  // namespace gloam

@@ -1,0 +1,56 @@
+#pragma once
+// Keys held and pressed this frame, and the named axes, fed by back ends (SDL events, a scripted replay).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+
+namespace gloam {
+
+class World;
+
+// A source of input events, polled once per frame just before the frame's input is sampled.
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    virtual void poll(World& world, uint64_t frame) = 0;
+};
+
+class Input {
+public:
+    // Held during this frame.
+    bool getKey(int code) const { return valid(code) && held_[code]; }
+    // Pressed since the previous frame.
+    bool getKeyDown(int code) const { return valid(code) && down_[code]; }
+    bool getKeyUp(int code) const { return valid(code) && up_[code]; }
+    bool anyKey() const;
+    bool anyKeyDown() const;
+    // "Horizontal" and "Vertical" in -1..1; unknown axes read 0.
+    float getAxis(std::string_view name) const;
+
+    // Back-end side: events between frames, applied at the next sample.
+    void press(int code);
+    void release(int code);
+    void setAxis(const std::string& name, float value);
+    void releaseAll();
+
+    void addBackend(std::unique_ptr<InputBackend> backend) { backends_.push_back(std::move(backend)); }
+    const std::vector<std::unique_ptr<InputBackend>>& backends() const { return backends_; }
+    // Polls the back ends and fixes this frame's held / down / up sets.
+    void sample(World& world, uint64_t frame);
+
+private:
+    static bool valid(int code) { return code > 0 && code < KeyCode::Max; }
+    std::array<bool, KeyCode::Max> held_{}, down_{}, up_{};
+    std::array<bool, KeyCode::Max> pendingHeld_{}, pendingDown_{}, pendingUp_{};
+    std::map<std::string, float, std::less<>> axes_;
+    std::vector<std::unique_ptr<InputBackend>> backends_;
+};
+
+}  // namespace gloam

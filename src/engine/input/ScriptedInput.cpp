@@ -1,0 +1,117 @@
+#include "engine/input/ScriptedInput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/reflect/LoadContext.h"
+
+namespace gloam {
+
+namespace {
+struct VerbEntry {
+    ScriptedInput::Verb run;
+    ScriptedInput::VerbCheck check;
+};
+std::map<std::string, VerbEntry>& verbs() {
+    static std::map<std::string, VerbEntry> v;
+    return v;
+}
+
+bool parseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string checkBuiltin(const std::string& verb, const std::vector<std::string>& a) {
+    long long code = 0;
+    float v = 0;
+    if (verb == "down" || verb == "up") {
+        if (a.size() != 1 || !parseInt(a[0], code) || code <= 0 || code >= KeyCode::Max)
+            return verb + " needs one key code in 1.." + std::to_string(KeyCode::Max - 1);
+        return {};
+    }
+    if (verb == "axis") {
+        if (a.size() != 2 || !parseFloat(a[1], v)) return "axis needs a name and a value";
+        return {};
+    }
+    if (verb == "quit") return a.empty() ? std::string() : "quit takes no arguments";
+    auto it = verbs().find(verb);
+    if (it == verbs().end()) return "unknown event \"" + verb + "\"";
+    return it->second.check ? it->second.check(a) : std::string();
+}
+}  // namespace
+
+void ScriptedInput::registerVerb(const std::string& name, Verb run, VerbCheck check) {
+    verbs()[name] = {std::move(run), std::move(check)};
+}
+
+ScriptedInput ScriptedInput::fromFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw LoadError(path + ": cannot read the input script");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return fromText(ss.str(), path);
+}
+
+ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string& source) {
+    ScriptedInput s;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) parts.push_back(w);
+        if (parts.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            throw LoadError(source + ":" + std::to_string(number) + ": " + why);
+        };
+        long long frame = 0;
+        if (!parseInt(parts[0], frame) || frame < 0) fail("a line starts with a frame number");
+        if (parts.size() < 2) fail("a frame number needs an event after it");
+        Event e;
+        e.frame = static_cast<uint64_t>(frame);
+        e.verb = parts[1];
+        e.args.assign(parts.begin() + 2, parts.end());
+        e.line = number;
+        if (std::string why = checkBuiltin(e.verb, e.args); !why.empty()) fail(why);
+        s.events_.push_back(std::move(e));
+    }
+    // Events of one frame keep their written order.
+    std::stable_sort(s.events_.begin(), s.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return s;
+}
+
+void ScriptedInput::poll(World& world, uint64_t frame) {
+    Input& input = world.input();
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const Event& e = events_[next_++];
+        long long code = 0;
+        if (e.verb == "down" && parseInt(e.args[0], code)) {
+            input.press(static_cast<int>(code));
+        } else if (e.verb == "up" && parseInt(e.args[0], code)) {
+            input.release(static_cast<int>(code));
+        } else if (e.verb == "axis") {
+            float v = 0;
+            parseFloat(e.args[1], v);
+            input.setAxis(e.args[0], v);
+        } else if (e.verb == "quit") {
+            world.requestQuit();
+        } else if (auto it = verbs().find(e.verb); it != verbs().end() && it->second.run) {
+            it->second.run(world, e.args);
+        }
+    }
+}
+
+}  // namespace gloam
