@@ -14,7 +14,7 @@
 namespace gloam::test {
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(std::filesystem::path assetRoot = Assets::defaultRoot(), EngineOptions options = {})
         : world_((registerAllTypes(), assetRoot)) {
         options.headless = true;
@@ -38,13 +38,13 @@ public:
     }
     Node* find(const std::string& path) { return world_.find(path); }
 
-private:
+  private:
     World world_;
 };
 
 // A fresh empty folder under the system temp directory, removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         path_ = std::filesystem::temp_directory_path() /
                 ("gloam-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -54,7 +54,7 @@ public:
     ~TempDir() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     static int& counter() {
         static int c = 0;
         return c;

@@ -26,7 +26,9 @@ const bool kTemplateLoader = [] {
 }();
 }  // namespace
 
-Assets::Assets(std::filesystem::path root) : root_(std::move(root)) { (void)kTemplateLoader; }
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
+    (void)kTemplateLoader;
+}
 
 std::filesystem::path Assets::defaultRoot() {
     if (const char* env = std::getenv("GLOAM_ASSETS"); env && *env) return env;

@@ -16,7 +16,7 @@
 namespace gloam {
 
 class Assets {
-public:
+  public:
     explicit Assets(std::filesystem::path root = defaultRoot());
     // GLOAM_ASSETS in the environment, else the folder the build was configured with.
     static std::filesystem::path defaultRoot();
@@ -49,8 +49,7 @@ public:
         const auto key = std::make_pair(std::type_index(typeid(T)), name);
         if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
         auto lit = loaders().find(std::type_index(typeid(T)));
-        if (lit == loaders().end())
-            throw LoadError("no loader for the asset type of \"" + name + "\"");
+        if (lit == loaders().end()) throw LoadError("no loader for the asset type of \"" + name + "\"");
         auto asset = std::any_cast<const Loader<T>&>(lit->second)(*this, name);
         if (!asset) throw LoadError("asset \"" + name + "\" could not be loaded");
         cache_[key] = asset;
@@ -63,7 +62,7 @@ public:
         cache_[std::make_pair(std::type_index(typeid(T)), name)] = std::move(asset);
     }
 
-private:
+  private:
     static std::map<std::type_index, std::any>& loaders();
     std::filesystem::path root_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;

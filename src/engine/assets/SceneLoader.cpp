@@ -16,18 +16,28 @@ std::map<std::string, SceneLoader::Expander>& expanders() {
 }
 
 const std::set<std::string>& nodeKeys() {
-    static const std::set<std::string> k{"name",  "tag",        "layer",     "active",   "position", "euler",
-                                         "scale", "template",   "components", "overrides", "children", "comment"};
+    static const std::set<std::string> k{"name",       "tag",       "layer",    "active",
+                                         "position",   "euler",     "scale",    "template",
+                                         "components", "overrides", "children", "comment"};
     return k;
 }
 
-// A node under which data is built, inactive so nothing wakes before every reference resolves.
-struct Staging {
+// Builds with activation paused; on success wakes what was built, on failure removes it.
+struct BuildScope {
     World& world;
-    Node* node;
-    explicit Staging(World& w) : world(w), node(w.createNode("<loading>")) { node->setActive(false); }
-    ~Staging() {
-        if (node) world.unstage(node);
+    Node& parent;
+    size_t before;
+    bool ok = false;
+    BuildScope(World& w, Node& p) : world(w), parent(p), before(p.childCount()) { world.pauseActivation(); }
+    ~BuildScope() {
+        world.resumeActivation();
+        std::vector<Node*> built;
+        for (size_t i = before; i < parent.childCount(); ++i) built.push_back(parent.child(i));
+        if (!ok) {
+            for (Node* n : built) world.destroyImmediate(n);
+        } else if (!world.activationPaused()) {
+            for (Node* n : built) world.wake(*n);
+        }
     }
 };
 
@@ -177,7 +187,8 @@ Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, 
     }
     ctx.self = node;
     applyNodeKeys(world, *node, j, ctx);
-    if (auto it = j.find("components"); it != j.end()) applyComponents(world, *node, *it, ctx, j.contains("template"));
+    if (auto it = j.find("components"); it != j.end())
+        applyComponents(world, *node, *it, ctx, j.contains("template"));
     if (auto it = j.find("overrides"); it != j.end()) {
         if (!it->is_object()) ctx.fail("\"overrides\" maps child paths to node keys");
         const std::string base = ctx.nodePath;
@@ -187,8 +198,8 @@ Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, 
             if (!target) ctx.fail("the template has no child \"" + path + "\" to override");
             if (!o.is_object()) ctx.fail("an override must be an object");
             for (auto& [key, v] : o.items())
-                if (key != "active" && key != "position" && key != "euler" && key != "scale" && key != "tag" &&
-                    key != "layer" && key != "components")
+                if (key != "active" && key != "position" && key != "euler" && key != "scale" &&
+                    key != "tag" && key != "layer" && key != "components")
                     ctx.fail("unknown override key \"" + key + "\"");
             ctx.self = target;
             applyNodeKeys(world, *target, o, ctx);
@@ -210,31 +221,30 @@ void SceneLoader::loadScene(World& world, const nlohmann::json& scene, const std
     ctx.file = file;
     ctx.world = &world;
     ctx.assets = &world.assets();
+    ctx.root = &world.root();
     if (!scene.is_object()) ctx.fail("a scene file must be an object");
     if (auto v = scene.find("version"); v != scene.end() && (!v->is_number_integer() || v->get<int>() != 1))
         ctx.fail("unsupported scene version " + v->dump());
     for (auto& [key, v] : scene.items())
-        if (key != "version" && key != "nodes" && key != "comment") ctx.fail("unknown scene key \"" + key + "\"");
-    Staging staging(world);
-    ctx.root = staging.node;
+        if (key != "version" && key != "nodes" && key != "comment")
+            ctx.fail("unknown scene key \"" + key + "\"");
+    BuildScope scope(world, world.root());
     if (auto it = scene.find("nodes"); it != scene.end()) {
         if (!it->is_array()) ctx.fail("\"nodes\" must be a list");
-        for (auto& n : *it) build(world, n, staging.node, ctx, ctx);
+        for (auto& n : *it) build(world, n, &world.root(), ctx, ctx);
     }
     ctx.runDeferred();
-    world.adoptAndWake(*staging.node, world.root());
+    scope.ok = true;
 }
 
 Node* SceneLoader::instantiate(World& world, const Template& tmpl, Node* parent, const Vec3* position,
                                const Quat* rotation) {
-    Staging staging(world);
-    Node* node = spawnTemplate(world, tmpl, staging.node);
     Node* target = parent ? parent : &world.root();
-    // Place in world space as if already under the parent.
-    const Mat4 parentMatrix = target->localToWorldMatrix();
-    if (position) node->setLocalPosition(Vec3(glm::inverse(parentMatrix) * Vec4(*position, 1.0f)));
-    if (rotation) node->setLocalRotation(glm::inverse(target->rotation()) * *rotation);
-    world.adoptAndWake(*staging.node, *target);
+    BuildScope scope(world, *target);
+    Node* node = spawnTemplate(world, tmpl, target);
+    if (position) node->setPosition(*position);
+    if (rotation) node->setRotation(*rotation);
+    scope.ok = true;
     return node;
 }
 

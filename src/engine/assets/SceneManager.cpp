@@ -16,12 +16,14 @@ void SceneManager::loadBuildList() {
         throw LoadError(file + ": needs a \"scenes\" list");
     std::vector<BuildEntry> entries;
     for (auto& s : j["scenes"]) {
-        if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() || !s.contains("name") ||
-            !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
-            throw LoadError(file + ": each scene needs \"index\" (integer), \"name\" and \"file\": " + s.dump());
+        if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() ||
+            !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
+            throw LoadError(file +
+                            ": each scene needs \"index\" (integer), \"name\" and \"file\": " + s.dump());
         BuildEntry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
         for (auto& other : entries)
-            if (other.index == e.index) throw LoadError(file + ": index " + std::to_string(e.index) + " twice");
+            if (other.index == e.index)
+                throw LoadError(file + ": index " + std::to_string(e.index) + " twice");
         entries.push_back(std::move(e));
     }
     build_ = std::move(entries);

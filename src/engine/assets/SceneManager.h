@@ -16,20 +16,20 @@ class World;
 
 struct BuildEntry {
     int index = 0;
-    std::string name;   // the scene's name, as game code compares it ("The Graveyard")
-    std::string file;   // asset name of the scene file, "scenes/menu"
+    std::string name;  // the scene's name, as game code compares it ("The Graveyard")
+    std::string file;  // asset name of the scene file, "scenes/menu"
 };
 
 // A background load. The scene is read on a worker thread; it replaces the active scene at the first frame
 // start after it is ready and allowSceneActivation is true.
 class AsyncOperation {
-public:
+  public:
     bool allowSceneActivation = true;
     bool isDone() const { return done_; }
     // 0..0.9 while reading, 0.9 while held, 1 when done.
     float progress() const { return done_ ? 1.0f : ready_ ? 0.9f : 0.0f; }
 
-private:
+  private:
     friend class SceneManager;
     int index_ = -1;
     bool ready_ = false;
@@ -38,7 +38,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world) : world_(world) {}
 
     // Reads assets/build.json: {"scenes": [{"index": 0, "name": "Startup", "file": "scenes/startup"}, ...]}.
@@ -47,8 +47,8 @@ public:
     const std::vector<BuildEntry>& buildList() const { return build_; }
     const BuildEntry* entry(int index) const;
 
-    // Replaces the active scene at the start of the next frame. An index missing from the build list is a data
-    // error reported then (the program stops with a clear message, never a crash).
+    // Replaces the active scene at the start of the next frame. An index missing from the build list is a
+    // data error reported then (the program stops with a clear message, never a crash).
     void loadScene(int index);
     std::shared_ptr<AsyncOperation> loadSceneAsync(int index);
     // Replaces the active scene now (program start, tests). Throws LoadError.
@@ -62,7 +62,7 @@ public:
     // Called by the world at the start of each frame.
     void processPending();
 
-private:
+  private:
     void activate(const nlohmann::json& data, const BuildEntry& e);
     World& world_;
     std::vector<BuildEntry> build_;

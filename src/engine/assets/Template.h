@@ -9,7 +9,7 @@
 namespace gloam {
 
 class Template {
-public:
+  public:
     std::string name;  // asset name, "templates/zombie"
     std::string file;  // for messages
     nlohmann::json node;

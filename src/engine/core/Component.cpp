@@ -6,7 +6,9 @@
 
 namespace gloam {
 
-World& Component::world() const { return node_->world(); }
+World& Component::world() const {
+    return node_->world();
+}
 
 const TypeInfo* Component::typeInfo() const {
     if (!type_) type_ = Registry::instance().find(std::type_index(typeid(*this)));

@@ -14,7 +14,7 @@ struct Collision;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -47,7 +47,7 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(Collision&) {}
 
-private:
+  private:
     friend class Node;
     friend class World;
     friend class Scheduler;

@@ -28,11 +28,13 @@ std::optional<std::string> Layers::configure(const nlohmann::json& settings) {
         }
     }
     if (auto it = settings.find("collisionMatrix"); it != settings.end()) {
-        if (!it->is_array()) return "\"collisionMatrix\" must be a list of layer-name pairs that do not collide";
+        if (!it->is_array())
+            return "\"collisionMatrix\" must be a list of layer-name pairs that do not collide";
         for (auto& pair : *it) {
             if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
                 return "each collisionMatrix entry must be a pair of layer names";
-            const int a = nameToLayer(pair[0].get<std::string>()), b = nameToLayer(pair[1].get<std::string>());
+            const int a = nameToLayer(pair[0].get<std::string>()),
+                      b = nameToLayer(pair[1].get<std::string>());
             if (a < 0 || b < 0) return "collisionMatrix names an unknown layer: " + pair.dump();
             setCollision(a, b, false);
         }
@@ -59,7 +61,9 @@ LayerMask Layers::mask(std::initializer_list<std::string_view> names) const {
     return m;
 }
 
-LayerMask Layers::defaultRaycastMask() const { return ~LayerMask{1u << 2}; }
+LayerMask Layers::defaultRaycastMask() const {
+    return ~LayerMask{1u << 2};
+}
 
 bool Layers::collides(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;

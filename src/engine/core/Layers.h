@@ -21,7 +21,7 @@ struct LayerMask {
 };
 
 class Layers {
-public:
+  public:
     Layers();  // the built-in layers only
 
     // Reads {"layers": {"8": "Ladders", ...}, "collisionMatrix": [["Ladders", "Player"], ...] } where each
@@ -37,7 +37,7 @@ public:
     bool collides(int a, int b) const;
     void setCollision(int a, int b, bool collide);
 
-private:
+  private:
     std::array<std::string, 32> names_;
     std::array<uint32_t, 32> collides_;
 };

@@ -6,7 +6,9 @@ namespace gloam {
 
 namespace {
 void printToStderr(Severity severity, std::string_view message) {
-    const char* prefix = severity == Severity::Error ? "error: " : severity == Severity::Warning ? "warning: " : "";
+    const char* prefix = severity == Severity::Error     ? "error: "
+                         : severity == Severity::Warning ? "warning: "
+                                                         : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 
@@ -22,9 +24,15 @@ DiagnosticHandler setDiagnosticHandler(DiagnosticHandler h) {
     return old;
 }
 
-void logInfo(std::string_view m) { handler()(Severity::Info, m); }
-void logWarning(std::string_view m) { handler()(Severity::Warning, m); }
-void logError(std::string_view m) { handler()(Severity::Error, m); }
+void logInfo(std::string_view m) {
+    handler()(Severity::Info, m);
+}
+void logWarning(std::string_view m) {
+    handler()(Severity::Warning, m);
+}
+void logError(std::string_view m) {
+    handler()(Severity::Error, m);
+}
 
 EventLog& EventLog::instance() {
     static EventLog log;

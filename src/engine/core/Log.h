@@ -21,7 +21,7 @@ void logWarning(std::string_view message);
 void logError(std::string_view message);
 
 class EventLog {
-public:
+  public:
     static EventLog& instance();
 
     void setEnabled(bool on) { enabled_ = on; }
@@ -35,7 +35,7 @@ public:
 
     void event(std::string_view category, std::string_view details);
 
-private:
+  private:
     bool enabled_ = false;
     uint64_t frame_ = 0;
     std::function<void(std::string_view, std::string_view)> observer_;

@@ -14,7 +14,9 @@ Node::~Node() {
     components_.clear();
 }
 
-void Node::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Node::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void Node::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -27,7 +29,9 @@ void Node::updateActiveInHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     // Index loops: a hook may add components or children.
-    for (size_t i = 0; i < components_.size(); ++i) world_->componentActivation(components_[i].get(), now);
+    if (!world_->activationPaused())
+        for (size_t i = 0; i < components_.size(); ++i)
+            world_->componentActivation(components_[i].get(), now);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->updateActiveInHierarchy(now);
 }
 
@@ -127,7 +131,9 @@ Mat4 Node::localToWorldMatrix() const {
     return m;
 }
 
-Mat4 Node::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Node::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Node::position() const {
     if (!parent_) return localPosition_;
@@ -159,9 +165,13 @@ void Node::setPositionAndRotation(const Vec3& p, const Quat& q) {
     setRotation(q);
 }
 
-Vec3 Node::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Node::transformPoint(const Vec3& p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
+}
 
-Vec3 Node::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Node::inverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
+}
 
 void Node::translate(const Vec3& d, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * d : d));

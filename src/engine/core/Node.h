@@ -16,7 +16,7 @@ class World;
 enum class Space { Self, World };
 
 class Node final : public Object {
-public:
+  public:
     Node(World& world, std::string name);
     ~Node() override;
 
@@ -129,7 +129,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class World;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -14,7 +14,7 @@ struct ObjectLife {
 }  // namespace detail
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<detail::ObjectLife>(detail::ObjectLife{this})) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -22,22 +22,21 @@ public:
 
     const std::shared_ptr<detail::ObjectLife>& life() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<detail::ObjectLife> life_;
 };
 
 // Weak reference to a node or component. Empty once the target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit on purpose, references are assigned from pointers everywhere
         if (object) life_ = static_cast<const Object*>(object)->life();
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return life_ && life_->object ? static_cast<T*>(life_->object) : nullptr; }
     T* operator->() const { return get(); }
@@ -47,7 +46,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { life_.reset(); }
 
-private:
+  private:
     std::shared_ptr<detail::ObjectLife> life_;
 };
 

@@ -14,7 +14,9 @@ float Random::value() {
     return static_cast<float>(engine_() & kMax) / static_cast<float>(kMax);
 }
 
-float Random::range(float a, float b) { return a + (b - a) * value(); }
+float Random::range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 Vec3 Random::insideUnitSphere() {
     for (;;) {

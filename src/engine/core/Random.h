@@ -8,7 +8,7 @@
 namespace gloam {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void seed(uint64_t s) { engine_.seed(s); }
 
@@ -20,7 +20,7 @@ public:
     float value();
     Vec3 insideUnitSphere();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

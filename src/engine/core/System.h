@@ -1,12 +1,12 @@
 #pragma once
-// An engine subsystem that takes part in the frame (physics, animation, audio, rendering). Systems are added to
-// a world by the program; the world calls them at fixed points of the frame (see World.h).
+// An engine subsystem that takes part in the frame (physics, animation, audio, rendering). Systems are added
+// to a world by the program; the world calls them at fixed points of the frame (see World.h).
 namespace gloam {
 
 class World;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     // After every component's fixedUpdate, once per fixed step (physics simulates and reports contacts here).
     virtual void fixedStep(World&, float /*dt*/) {}

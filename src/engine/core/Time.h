@@ -5,8 +5,9 @@
 namespace gloam {
 
 class Time {
-public:
-    // Scaled frame delta, s. Inside a fixed step it is the fixed delta, so code reads one value in both loops.
+  public:
+    // Scaled frame delta, s. Inside a fixed step it is the fixed delta, so code reads one value in both
+    // loops.
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     // Length of one physics step of game time, s (default 0.02).
@@ -27,8 +28,10 @@ public:
     // A stall longer than this is treated as this long, so physics never takes a giant step, s.
     float maximumDeltaTime() const { return maximumDeltaTime_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // True while World::frame runs; between frames, frameCount() is the index of the frame to come.
+    bool inFrame() const { return inFrame_; }
 
-private:
+  private:
     friend class World;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1.0f;
     float maximumDeltaTime_ = 0.3333f;
@@ -36,6 +39,7 @@ private:
     uint64_t frameCount_ = 0;
     int targetFrameRate_ = -1;
     bool inFixedStep_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace gloam

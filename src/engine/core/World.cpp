@@ -20,7 +20,9 @@ struct CurrentScope {
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 World::World(std::filesystem::path assetRoot)
     : root_(std::make_unique<Node>(*this, "")), assets_(std::move(assetRoot)), scheduler_(time_) {
@@ -72,7 +74,9 @@ void World::destroy(Component* component) {
     if (component) pendingDestroy_.push_back(Ref<Object>(component));
 }
 
-Node* World::find(std::string_view path) const { return root_->find(path); }
+Node* World::find(std::string_view path) const {
+    return root_->find(path);
+}
 
 static void collectTagged(const Node& n, std::string_view tag, std::vector<Node*>& out, bool firstOnly) {
     for (auto& c : n.children()) {
@@ -100,7 +104,7 @@ std::vector<Node*> World::findAllWithTag(std::string_view tag) const {
 
 void World::registerComponent(Component* c) {
     components_.push_back(c);
-    if (c->node_->activeInHierarchy_) componentActivation(c, true);
+    if (c->node_->activeInHierarchy_ && !activationPaused()) componentActivation(c, true);
 }
 
 void World::componentActivation(Component* c, bool active) {
@@ -124,18 +128,11 @@ void World::componentActivation(Component* c, bool active) {
     }
 }
 
-void World::adoptAndWake(Node& staging, Node& parent) {
-    std::vector<Node*> moved;
-    for (auto& c : staging.children_) {
-        c->parent_ = &parent;
-        moved.push_back(c.get());
-        parent.children_.push_back(std::move(c));
-    }
-    staging.children_.clear();
-    for (Node* n : moved) n->updateActiveInHierarchy(parent.activeInHierarchy_);
+void World::wake(Node& node) {
+    if (!node.activeInHierarchy_ || node.destroying_) return;
+    for (size_t i = 0; i < node.components_.size(); ++i) componentActivation(node.components_[i].get(), true);
+    for (size_t i = 0; i < node.children_.size(); ++i) wake(*node.children_[i]);
 }
-
-void World::unstage(Node* staging) { destroyNow(staging); }
 
 void World::destroyComponentNow(Component* c) {
     if (c->destroying_) return;
@@ -226,6 +223,11 @@ void World::runFixedStep() {
 
 void World::frame(double realDelta) {
     CurrentScope scope(this);
+    struct InFrame {
+        Time& t;
+        explicit InFrame(Time& time) : t(time) { t.inFrame_ = true; }
+        ~InFrame() { t.inFrame_ = false; }
+    } inFrame(time_);
     EventLog::instance().setFrame(time_.frameCount_);
     scenes_->processPending();
 

@@ -2,11 +2,11 @@
 // One running game: the node tree of the active scene, the clocks, input, random, layers, assets, routines,
 // the scene manager and the engine systems.
 //
-// The frame, in this order: pending scene load; time update; zero or more fixed steps (each: fixedUpdate of every
-// component, then every system's fixedStep — physics and its contact callbacks); input sampled once; start of
-// components not yet started; update; routines resumed; systems' frameUpdate (animation, audio); lateUpdate;
-// systems' render; end-of-frame routines; deferred destroys. With time scale 0 no fixed step runs and scaled
-// waits stand still.
+// The frame, in this order: pending scene load; time update; zero or more fixed steps (each: fixedUpdate of
+// every component, then every system's fixedStep — physics and its contact callbacks); input sampled once;
+// start of components not yet started; update; routines resumed; systems' frameUpdate (animation, audio);
+// lateUpdate; systems' render; end-of-frame routines; deferred destroys. With time scale 0 no fixed step runs
+// and scaled waits stand still.
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -27,7 +27,7 @@ class SceneManager;
 class Template;
 
 class World {
-public:
+  public:
     explicit World(std::filesystem::path assetRoot = Assets::defaultRoot());
     ~World();
     World(const World&) = delete;
@@ -49,7 +49,8 @@ public:
     Node& root() { return *root_; }
     Node* createNode(std::string name, Node* parent = nullptr);
     // Spawns a template as a new node: awake and onEnable run at once, start before its first update.
-    Node* instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+    Node* instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                      Node* parent = nullptr);
     Node* instantiate(const Template& tmpl, Node* parent = nullptr);
     // Destroys at the end of the frame (or after delay seconds of game time). References read empty after.
     void destroy(Node* node, float delay = 0.0f);
@@ -83,7 +84,9 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::pair<std::type_index, std::unique_ptr<System>>>& systemsList() const { return systems_; }
+    const std::vector<std::pair<std::type_index, std::unique_ptr<System>>>& systemsList() const {
+        return systems_;
+    }
 
     // Runs one frame; realDelta is the real time since the last frame, s (headless: a fixed 1/60).
     void frame(double realDelta);
@@ -92,13 +95,17 @@ public:
 
     // Called by the scene manager: destroys every scene node at once.
     void unloadAll();
-    // Moves every child of staging under parent, then wakes them together (awake, onEnable in tree order), so
-    // each awake sees the whole loaded tree.
-    void adoptAndWake(Node& staging, Node& parent);
-    // Removes a loader's staging node and whatever is still under it (a load that failed half-way).
-    void unstage(Node* staging);
+    // While paused, new nodes and components do not wake; the loaders build a whole tree, resolve its
+    // references, then wake it, so each awake sees everything loaded with it. Pauses nest.
+    void pauseActivation() { ++activationPaused_; }
+    void resumeActivation() { --activationPaused_; }
+    bool activationPaused() const { return activationPaused_ > 0; }
+    // Runs awake and onEnable (tree order) for every component under node that is due them.
+    void wake(Node& node);
+    // Removes a node at once, without waiting for the end of the frame (a load that failed half-way).
+    void destroyImmediate(Node* node) { destroyNow(node); }
 
-private:
+  private:
     friend class Node;
     friend class Component;
     void registerComponent(Component* c);
@@ -118,7 +125,8 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
-    std::vector<Component*> components_;  // every live component, in creation order; null slots compacted later
+    std::vector<Component*>
+        components_;  // every live component, in creation order; null slots compacted later
     std::vector<Ref<Object>> pendingDestroy_;
     struct Timed {
         Ref<Node> node;
@@ -127,6 +135,7 @@ private:
     std::vector<Timed> timedDestroy_;
     bool quit_ = false;
     bool componentsDirty_ = false;
+    int activationPaused_ = 0;
     World* previousCurrent_ = nullptr;
 };
 

@@ -4,8 +4,12 @@
 
 namespace gloam {
 
-bool Input::anyKey() const { return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; }); }
-bool Input::anyKeyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }
+bool Input::anyKey() const {
+    return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; });
+}
+bool Input::anyKeyDown() const {
+    return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
+}
 
 float Input::getAxis(std::string_view name) const {
     auto it = axes_.find(name);
@@ -24,7 +28,9 @@ void Input::release(int code) {
     pendingHeld_[code] = false;
 }
 
-void Input::setAxis(const std::string& name, float value) { axes_[name] = std::clamp(value, -1.0f, 1.0f); }
+void Input::setAxis(const std::string& name, float value) {
+    axes_[name] = std::clamp(value, -1.0f, 1.0f);
+}
 
 void Input::releaseAll() {
     for (int c = 1; c < KeyCode::Max; ++c) release(c);

@@ -17,13 +17,13 @@ class World;
 
 // A source of input events, polled once per frame just before the frame's input is sampled.
 class InputBackend {
-public:
+  public:
     virtual ~InputBackend() = default;
     virtual void poll(World& world, uint64_t frame) = 0;
 };
 
 class Input {
-public:
+  public:
     // Held during this frame.
     bool getKey(int code) const { return valid(code) && held_[code]; }
     // Pressed since the previous frame.
@@ -45,7 +45,7 @@ public:
     // Polls the back ends and fixes this frame's held / down / up sets.
     void sample(World& world, uint64_t frame);
 
-private:
+  private:
     static bool valid(int code) { return code > 0 && code < KeyCode::Max; }
     std::array<bool, KeyCode::Max> held_{}, down_{}, up_{};
     std::array<bool, KeyCode::Max> pendingHeld_{}, pendingDown_{}, pendingUp_{};

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's key numbering, kept by saved gamepad bindings: keyboard letters and digits by their ASCII code,
-// Space 32, Escape 27, LeftShift 304; button k of the first gamepad is 350 + k (k = 0..19). 0 means no key.
+// The engine's key numbering, kept by saved gamepad bindings: keyboard letters and digits by their ASCII
+// code, Space 32, Escape 27, LeftShift 304; button k of the first gamepad is 350 + k (k = 0..19). 0 means no
+// key.
 namespace gloam {
 
 namespace KeyCode {
@@ -18,7 +19,9 @@ inline constexpr int JoystickButton0 = 350;  // first gamepad, buttons 0..19 are
 inline constexpr int JoystickButtonCount = 20;
 inline constexpr int Max = 512;
 
-inline constexpr int joystickButton(int k) { return JoystickButton0 + k; }
+inline constexpr int joystickButton(int k) {
+    return JoystickButton0 + k;
+}
 inline constexpr bool isJoystickButton(int code) {
     return code >= JoystickButton0 && code < JoystickButton0 + JoystickButtonCount;
 }

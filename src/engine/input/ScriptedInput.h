@@ -1,6 +1,6 @@
 #pragma once
-// Input from a recorded script, one event a line: `FRAME EVENT ARGS`, `#` starts a comment, FRAME counts from the
-// program's first frame (0). Events: `down CODE`, `up CODE` (a key or gamepad button held until up),
+// Input from a recorded script, one event a line: `FRAME EVENT ARGS`, `#` starts a comment, FRAME counts from
+// the program's first frame (0). Events: `down CODE`, `up CODE` (a key or gamepad button held until up),
 // `axis NAME VALUE` (held until changed), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
 // `joystick X Y`) are added by the systems that understand them.
 #include <functional>
@@ -13,7 +13,7 @@
 namespace gloam {
 
 class ScriptedInput : public InputBackend {
-public:
+  public:
     struct Event {
         uint64_t frame = 0;
         std::string verb;
@@ -35,7 +35,7 @@ public:
     // The last frame that carries an event.
     uint64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
-private:
+  private:
     std::vector<Event> events_;
     size_t next_ = 0;
 };

@@ -11,24 +11,26 @@
 namespace gloam {
 
 struct EventCall {
-    Ref<Object> target;               // the node or component called
-    const TypeInfo* type = nullptr;   // type whose operation is called ("Node" for node operations)
+    Ref<Object> target;              // the node or component called
+    const TypeInfo* type = nullptr;  // type whose operation is called ("Node" for node operations)
     const MethodInfo* method = nullptr;
-    MethodArg arg;                    // fixed argument from data; monostate takes the value the event fires with
-    std::string description;          // "/Canvas/Lang:langselect.sellang" for dumps and warnings
+    MethodArg arg;            // fixed argument from data; monostate takes the value the event fires with
+    std::string description;  // "/Canvas/Lang:langselect.sellang" for dumps and warnings
 };
 
 class EventList {
-public:
+  public:
     // Calls every data call in order, then every listener. value is passed to calls without a fixed argument.
     void invoke(const MethodArg& value = {}) const;
-    void addListener(std::function<void(const MethodArg&)> listener) { listeners_.push_back(std::move(listener)); }
+    void addListener(std::function<void(const MethodArg&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     void removeAllListeners() { listeners_.clear(); }
     void addCall(EventCall call) { calls_.push_back(std::move(call)); }
     const std::vector<EventCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
 
-private:
+  private:
     std::vector<EventCall> calls_;
     std::vector<std::function<void(const MethodArg&)>> listeners_;
 };

@@ -14,15 +14,15 @@ class Assets;
 
 // A mistake in data: thrown by the loaders, caught by the program, which prints it and exits with status 2.
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class LoadContext {
-public:
-    std::string file;       // the data file being read
-    std::string nodePath;   // node being read, "/HUD/Canvas"
-    std::string field;      // component and field being read, "PlayerController.maxSpeed"
+  public:
+    std::string file;          // the data file being read
+    std::string nodePath;      // node being read, "/HUD/Canvas"
+    std::string field;         // component and field being read, "PlayerController.maxSpeed"
     World* world = nullptr;    // null for plain records (the save store)
     Assets* assets = nullptr;  // null when assets may not be referenced
     Node* root = nullptr;      // what a path starting with "/" starts from
@@ -39,7 +39,7 @@ public:
     // "/A/B" from root, "." or "./A/B" or "../A" from self. Throws LoadError when nothing is there.
     Node* resolveNode(const std::string& path) const;
 
-private:
+  private:
     struct Deferred {
         std::string nodePath, field;
         Node* self;

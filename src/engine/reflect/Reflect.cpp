@@ -9,32 +9,47 @@ namespace gloam {
 
 const char* jsonKindName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unexpected value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "an unexpected value";
     }
 }
 
 const char* argKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "a bool";
-        case ArgKind::Int: return "an int";
-        case ArgKind::Float: return "a float";
-        case ArgKind::String: return "a string";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "a bool";
+        case ArgKind::Int:
+            return "an int";
+        case ArgKind::Float:
+            return "a float";
+        case ArgKind::String:
+            return "a string";
     }
     return "?";
 }
 
 bool jsonToArg(const Json& j, ArgKind kind, MethodArg& out) {
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return j.is_null();
+        case ArgKind::None:
+            out = std::monostate{};
+            return j.is_null();
         case ArgKind::Bool:
             if (!j.is_boolean()) return false;
             out = j.get<bool>();
@@ -89,14 +104,21 @@ static void readFloats(float* out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N)
         ctx.fail("expected a list of " + std::to_string(N) + " numbers, got " + std::string(jsonKindName(j)));
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) ctx.fail("expected numbers in the list, got " + std::string(jsonKindName(j[i])));
+        if (!j[i].is_number())
+            ctx.fail("expected numbers in the list, got " + std::string(jsonKindName(j[i])));
         out[i] = j[i].get<float>();
     }
 }
 
-void Codec<Vec2>::read(Vec2& out, const nlohmann::json& j, LoadContext& ctx) { readFloats<2>(&out.x, j, ctx); }
-void Codec<Vec3>::read(Vec3& out, const nlohmann::json& j, LoadContext& ctx) { readFloats<3>(&out.x, j, ctx); }
-void Codec<Vec4>::read(Vec4& out, const nlohmann::json& j, LoadContext& ctx) { readFloats<4>(&out.x, j, ctx); }
+void Codec<Vec2>::read(Vec2& out, const nlohmann::json& j, LoadContext& ctx) {
+    readFloats<2>(&out.x, j, ctx);
+}
+void Codec<Vec3>::read(Vec3& out, const nlohmann::json& j, LoadContext& ctx) {
+    readFloats<3>(&out.x, j, ctx);
+}
+void Codec<Vec4>::read(Vec4& out, const nlohmann::json& j, LoadContext& ctx) {
+    readFloats<4>(&out.x, j, ctx);
+}
 
 void Codec<Quat>::read(Quat& out, const nlohmann::json& j, LoadContext& ctx) {
     Vec3 e;
@@ -163,7 +185,8 @@ void Codec<Gradient>::read(Gradient& out, const nlohmann::json& j, LoadContext& 
         Gradient::Key key;
         key.time = k[0].get<float>();
         Codec<Color>::read(key.color, k[1], ctx);
-        if (!out.keys.empty() && key.time < out.keys.back().time) ctx.fail("gradient keys must be in time order");
+        if (!out.keys.empty() && key.time < out.keys.back().time)
+            ctx.fail("gradient keys must be in time order");
         out.keys.push_back(key);
     }
 }
@@ -200,7 +223,9 @@ std::string LoadContext::where() const {
     return w;
 }
 
-void LoadContext::fail(const std::string& message) const { throw LoadError(where() + ": " + message); }
+void LoadContext::fail(const std::string& message) const {
+    throw LoadError(where() + ": " + message);
+}
 
 void LoadContext::defer(std::function<void(const LoadContext&)> fn) {
     deferred_.push_back({nodePath, field, self, root, std::move(fn)});
@@ -218,7 +243,7 @@ void LoadContext::runDeferred() {
             c.field = d.field;
             c.world = world;
             c.assets = assets;
-            c.root = d.root;
+            c.root = d.root ? d.root : root;  // a template's root exists only once it is built
             c.self = d.self;
             d.fn(c);
         }
@@ -254,7 +279,8 @@ Node* LoadContext::resolveNode(const std::string& path) const {
                 next = c.get();
                 break;
             }
-        if (!next) fail("reference \"" + path + "\": no node \"" + std::string(part) + "\" under " + n->path());
+        if (!next)
+            fail("reference \"" + path + "\": no node \"" + std::string(part) + "\" under " + n->path());
         n = next;
     }
     return n;
@@ -328,7 +354,8 @@ EventCall resolveEventCall(const std::string& target, const std::string& method,
 
 static MethodArg convertArg(const MethodArg& v, ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return std::monostate{};
+        case ArgKind::None:
+            return std::monostate{};
         case ArgKind::Bool:
             if (auto* b = std::get_if<bool>(&v)) return *b;
             if (auto* i = std::get_if<int>(&v)) return *i != 0;
@@ -388,7 +415,8 @@ void Codec<EventList>::read(EventList& out, const nlohmann::json& j, LoadContext
 nlohmann::json Codec<EventList>::write(const EventList& e) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& c : e.calls()) {
-        nlohmann::json o{{"target", referencePath(c.target.get())}, {"method", c.method ? c.method->name : ""}};
+        nlohmann::json o{{"target", referencePath(c.target.get())},
+                         {"method", c.method ? c.method->name : ""}};
         std::visit(
             [&](auto&& v) {
                 using V = std::decay_t<decltype(v)>;

@@ -9,7 +9,8 @@
 //   registry.add<ZombieControl>("ZombieControl");
 //
 // The same list drives the scene loader, event lists (buttons, animation events, timeline signals), the save
-// store's records and debugging dumps. `state(...)` declares run-time state: shown in dumps, never read as data.
+// store's records and debugging dumps. `state(...)` declares run-time state: shown in dumps, never read as
+// data.
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,7 +70,9 @@ template <class T>
 class Reflector;
 
 template <class T>
-concept Reflectable = requires(Reflector<T>& r) { T::reflect(r); };
+concept Reflectable = requires(Reflector<T>& r) {
+    T::reflect(r);
+};
 
 // The TypeInfo of T, built once from T::reflect.
 template <class T>
@@ -77,7 +80,7 @@ TypeInfo& typeInfoOf();
 
 template <class T>
 class Reflector {
-public:
+  public:
     explicit Reflector(TypeInfo& info) : info_(info) {}
 
     template <class V>
@@ -91,8 +94,8 @@ public:
         return *this;
     }
 
-    // Operations with no argument or one bool, int, float or string argument. A returned Routine is started on
-    // the component, so an event can launch a timed sequence.
+    // Operations with no argument or one bool, int, float or string argument. A returned Routine is started
+    // on the component, so an event can launch a timed sequence.
     template <class R>
     Reflector& method(std::string name, R (T::*fn)()) {
         MethodInfo m;
@@ -136,7 +139,9 @@ public:
             g.read = [r = f.read](void* o, const Json& j, LoadContext& c) {
                 r(static_cast<B*>(static_cast<T*>(o)), j, c);
             };
-            g.write = [w = f.write](const void* o) { return w(static_cast<const B*>(static_cast<const T*>(o))); };
+            g.write = [w = f.write](const void* o) {
+                return w(static_cast<const B*>(static_cast<const T*>(o)));
+            };
             info_.fields.push_back(std::move(g));
         }
         for (const MethodInfo& m : b.methods) {
@@ -147,23 +152,30 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class V>
     static FieldInfo makeField(std::string name, V T::*member, bool isData) {
         FieldInfo f;
         f.name = std::move(name);
         f.isData = isData;
-        f.read = [member](void* o, const Json& j, LoadContext& ctx) { Codec<V>::read(static_cast<T*>(o)->*member, j, ctx); };
+        f.read = [member](void* o, const Json& j, LoadContext& ctx) {
+            Codec<V>::read(static_cast<T*>(o)->*member, j, ctx);
+        };
         f.write = [member](const void* o) { return Codec<V>::write(static_cast<const T*>(o)->*member); };
         return f;
     }
     template <class A>
     static constexpr ArgKind kindOf() {
-        if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
-        else static_assert(sizeof(A) == 0, "bindable argument must be bool, int, float or std::string");
+        if constexpr (std::is_same_v<A, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<A, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<A, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<A, std::string>)
+            return ArgKind::String;
+        else
+            static_assert(sizeof(A) == 0, "bindable argument must be bool, int, float or std::string");
     }
     template <class A>
     static A argAs(const MethodArg& a) {
@@ -178,7 +190,7 @@ private:
 
 // Types by name: components the loader can create and records the save store can name.
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     template <class T>
@@ -197,7 +209,7 @@ public:
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     std::map<std::string, const TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
 };

@@ -41,13 +41,15 @@ void Reflector<T>::finish(T* self, R&& result) {
     }
 }
 
-// Enumerations: specialise EnumNames<E> with `static constexpr std::array values = {std::pair{E::A, "A"}, ...}`;
-// data may give the name or the number.
+// Enumerations: specialise EnumNames<E> with `static constexpr std::array values = {std::pair{E::A, "A"},
+// ...}`; data may give the name or the number.
 template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -99,8 +101,7 @@ struct Codec<std::vector<V>> {
 
 // Plain records (settings, btnset, Names ...) read as objects of their reflected fields.
 template <class R>
-    requires(Reflectable<R> && !std::is_base_of_v<Object, R>)
-struct Codec<R> {
+requires(Reflectable<R> && !std::is_base_of_v<Object, R>) struct Codec<R> {
     static void read(R& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_object()) ctx.fail(std::string("expected a record, got ") + jsonKindName(j));
         const TypeInfo& info = typeInfoOf<R>();
@@ -130,7 +131,8 @@ T* resolveReference(const std::string& path, const LoadContext& ctx) {
     const auto colon = path.find(':');
     Node* node = ctx.resolveNode(path.substr(0, colon));
     if constexpr (std::is_same_v<T, Node>) {
-        if (colon != std::string::npos) ctx.fail("\"" + path + "\" names a component where a node is expected");
+        if (colon != std::string::npos)
+            ctx.fail("\"" + path + "\" names a component where a node is expected");
         return node;
     } else if constexpr (std::is_same_v<T, Object>) {
         if (colon == std::string::npos) return node;
@@ -150,8 +152,9 @@ T* resolveReference(const std::string& path, const LoadContext& ctx) {
             ctx.fail("no component " + type + " on " + node->path());
         }
         if (auto* t = node->getComponent<T>()) return t;
-        ctx.fail("no " + std::string(typeInfoOf<T>().name.empty() ? "component of the needed type"
-                                                                    : typeInfoOf<T>().name) +
+        ctx.fail("no " +
+                 std::string(typeInfoOf<T>().name.empty() ? "component of the needed type"
+                                                          : typeInfoOf<T>().name) +
                  " on " + node->path());
     }
 }
@@ -166,7 +169,9 @@ struct Codec<Ref<T>> {
             return;
         }
         if (!j.is_string()) ctx.fail(std::string("expected a path, got ") + jsonKindName(j));
-        ctx.defer([&out, path = j.get<std::string>()](const LoadContext& c) { out = resolveReference<T>(path, c); });
+        ctx.defer([&out, path = j.get<std::string>()](const LoadContext& c) {
+            out = resolveReference<T>(path, c);
+        });
     }
     static nlohmann::json write(const Ref<T>& r) {
         if (!r) return nullptr;

@@ -40,7 +40,8 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     RoutineState* s = h.promise().state;
     const Time& t = s->scheduler->time();
     s->kind = kind;
-    s->waitFrame = t.frameCount();
+    // A wait begun during frame N ends in frame N+1 at the earliest; one begun between frames, in the next.
+    s->resumeFrame = t.inFrame() ? t.frameCount() + 1 : t.frameCount();
     s->predicate = std::move(predicate);
     if (kind == WaitKind::GameTime) s->until = t.time() + amount;
     if (kind == WaitKind::RealTime) s->until = t.realtimeSinceStartup() + amount;

@@ -26,8 +26,8 @@ enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until };
 
 struct RoutineState {
     WaitKind kind = WaitKind::None;
-    double until = 0;         // game or real time at which the wait ends
-    uint64_t waitFrame = 0;   // frame in which the wait began
+    double until = 0;          // game or real time at which the wait ends
+    uint64_t resumeFrame = 0;  // first frame in which the wait may end
     std::function<bool()> predicate;
     std::coroutine_handle<> current;  // innermost running coroutine of the chain
     bool finished = false;
@@ -36,7 +36,7 @@ struct RoutineState {
 }  // namespace detail
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -75,7 +75,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     ChildAwaiter operator co_await() && noexcept;
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(Handle h) : handle_(h) {}
     void destroy() {
@@ -93,7 +93,9 @@ struct Routine::ChildAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline Routine::ChildAwaiter Routine::operator co_await() && noexcept { return ChildAwaiter{std::move(*this)}; }
+inline Routine::ChildAwaiter Routine::operator co_await() && noexcept {
+    return ChildAwaiter{std::move(*this)};
+}
 
 namespace detail {
 struct WaitAwaiter {
@@ -107,12 +109,20 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Waits t seconds of game time (scaled; stands still while the time scale is 0).
-inline detail::WaitAwaiter seconds(float t) { return {detail::WaitKind::GameTime, t, {}}; }
+inline detail::WaitAwaiter seconds(float t) {
+    return {detail::WaitKind::GameTime, t, {}};
+}
 // Waits t seconds of real time, whatever the time scale.
-inline detail::WaitAwaiter realSeconds(float t) { return {detail::WaitKind::RealTime, t, {}}; }
-inline detail::WaitAwaiter nextFrame() { return {detail::WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter realSeconds(float t) {
+    return {detail::WaitKind::RealTime, t, {}};
+}
+inline detail::WaitAwaiter nextFrame() {
+    return {detail::WaitKind::NextFrame, 0, {}};
+}
 // Resumes after the current frame has been drawn.
-inline detail::WaitAwaiter endOfFrame() { return {detail::WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {detail::WaitKind::EndOfFrame, 0, {}};
+}
 // Checks the condition once per frame and resumes when it holds.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {detail::WaitKind::Until, 0, std::move(condition)};

@@ -8,7 +8,9 @@
 
 namespace gloam {
 
-Scheduler::~Scheduler() { stopAll(); }
+Scheduler::~Scheduler() {
+    stopAll();
+}
 
 void Scheduler::start(Component* owner, Routine routine) {
     if (!routine.valid()) return;
@@ -35,12 +37,16 @@ bool Scheduler::ready(const Entry& e, bool endOfFrame) const {
     const auto& s = *e.state;
     if (endOfFrame) return s.kind == detail::WaitKind::EndOfFrame;
     if (s.kind == detail::WaitKind::EndOfFrame) return false;
-    if (time_.frameCount() <= s.waitFrame) return false;
+    if (time_.frameCount() < s.resumeFrame) return false;
     switch (s.kind) {
-        case detail::WaitKind::GameTime: return time_.time() >= s.until - 1e-9;
-        case detail::WaitKind::RealTime: return time_.realtimeSinceStartup() >= s.until - 1e-9;
-        case detail::WaitKind::Until: return !s.predicate || s.predicate();
-        default: return true;
+        case detail::WaitKind::GameTime:
+            return time_.time() >= s.until - 1e-9;
+        case detail::WaitKind::RealTime:
+            return time_.realtimeSinceStartup() >= s.until - 1e-9;
+        case detail::WaitKind::Until:
+            return !s.predicate || s.predicate();
+        default:
+            return true;
     }
 }
 

@@ -12,7 +12,7 @@ class Component;
 class Time;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Time& time) : time_(time) {}
     ~Scheduler();
 
@@ -28,7 +28,7 @@ public:
     void stopAll();
     size_t count() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         Component* ownerRaw = nullptr;

@@ -1,0 +1,142 @@
+#include "platform/Preferences.h"
+
+#include "engine/core/Log.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataPaths.h"
+#include "platform/XmlSerializer.h"
+
+namespace gloam {
+
+namespace {
+constexpr const char* kType = "preferences";
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+}  // namespace
+
+void Preferences::setFile(std::filesystem::path file) {
+    file_ = std::move(file);
+    loaded_ = false;
+    cleaned_ = false;
+}
+
+std::filesystem::path Preferences::file() {
+    if (!file_) file_ = DataPaths::fromEnvironment().preferencesFile;
+    return *file_;
+}
+
+void Preferences::reportOnce(const std::string& message) {
+    if (reported_.insert(message).second) logError("preferences: " + message);
+}
+
+bool Preferences::load() {
+    if (loaded_) return true;
+    std::filesystem::path path;
+    try {
+        path = file();
+    } catch (const std::exception& e) {
+        reportOnce(e.what());
+        return false;
+    }
+    values_ = OrderedJson::object();
+    loaded_ = true;
+    std::string fault;
+    try {
+        std::optional<std::string> text = atomic_file::read(path, kMaxFileBytes);
+        if (!text) return true;
+        SavedValue v = XmlSerializer::read(*text);
+        if (v.type != kType || !v.value.is_object()) {
+            fault = "it holds a " + v.type + ", not preferences";
+        } else {
+            values_ = std::move(v.value);
+            return true;
+        }
+    } catch (const SaveFormatError& e) {
+        fault = e.what();
+    } catch (const std::length_error& e) {
+        fault = e.what();
+    } catch (const std::exception& e) {
+        reportOnce("cannot read " + path.string() + ": " + e.what());
+        return true;
+    }
+    try {
+        auto aside = atomic_file::setAside(path);
+        reportOnce(path.string() + " is unreadable (" + fault + "); set aside as " + aside.string() +
+                   "; starting with no preferences");
+    } catch (const std::exception& e) {
+        reportOnce(path.string() + " is unreadable (" + fault + ") and could not be set aside (" + e.what() +
+                   ")");
+    }
+    return true;
+}
+
+bool Preferences::store(const std::string& key, OrderedJson value) {
+    load();
+    values_[key] = std::move(value);
+    try {
+        std::filesystem::path path = file();
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+        if (!cleaned_) {
+            // What a write killed before its rename left behind; none of ours is in flight yet.
+            atomic_file::removeTemporaries(path.has_parent_path() ? path.parent_path() : ".");
+            cleaned_ = true;
+        }
+        atomic_file::write(path, XmlSerializer::write(SavedValue{kType, values_}));
+    } catch (const std::exception& e) {
+        reportOnce("cannot save \"" + key + "\": " + e.what());
+        return false;
+    }
+    return true;
+}
+
+std::string Preferences::getString(const std::string& key) {
+    if (!load() || !values_.contains(key)) return {};
+    const OrderedJson& v = values_[key];
+    if (!v.is_string()) {
+        reportOnce("\"" + key + "\" holds " + v.type_name() + ", not a string; it reads as \"\"");
+        return {};
+    }
+    return v.get<std::string>();
+}
+
+std::int32_t Preferences::getInt(const std::string& key) {
+    if (!load() || !values_.contains(key)) return 0;
+    const OrderedJson& v = values_[key];
+    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                : v.is_number_integer()
+                    ? v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX
+                    : false;
+    if (!fits) {
+        reportOnce("\"" + key + "\" holds " + v.dump() + ", not a 32-bit integer; it reads as 0");
+        return 0;
+    }
+    return static_cast<std::int32_t>(v.get<std::int64_t>());
+}
+
+bool Preferences::setString(const std::string& key, const std::string& value) {
+    return store(key, value);
+}
+
+bool Preferences::setInt(const std::string& key, std::int32_t value) {
+    return store(key, value);
+}
+
+namespace {
+Preferences& processPreferences() {
+    static Preferences prefs;
+    return prefs;
+}
+}  // namespace
+
+Preferences& preferences() {
+    return processPreferences();
+}
+
+void Preferences::resetForTests(const std::filesystem::path& file) {
+    Preferences& p = processPreferences();
+    p.file_ = file;
+    p.loaded_ = false;
+    p.cleaned_ = false;
+    p.values_ = OrderedJson::object();
+    p.reported_.clear();
+}
+
+}  // namespace gloam

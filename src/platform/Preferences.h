@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/SavedValue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace gloam {
+
+// The plain preferences store ("Language", "curlvl"): strings and 32-bit integers by key, in one XML
+// file of their own (DataPaths::preferencesFile), untouched by SaveStore::deleteAll. Not encoded:
+// nothing in it needs hiding.
+//
+// The file is read on first use and rewritten atomically on every set. A damaged file is reported
+// once, set aside (NAME.bad) and the store starts empty. Never-written keys read as "" and 0; a key
+// written as the other kind also reads as "" / 0 and is reported. Main thread only.
+class Preferences {
+  public:
+    // Without a call, the XDG config location (DataPaths::fromEnvironment) is used.
+    void setFile(std::filesystem::path file);
+    std::filesystem::path file();
+
+    std::string getString(const std::string& key);
+    // Returns true when the value reached the disk; a failure is reported and the value still holds
+    // for the rest of the run.
+    bool setString(const std::string& key, const std::string& value);
+    std::int32_t getInt(const std::string& key);
+    bool setInt(const std::string& key, std::int32_t value);
+
+    // Puts the process-wide preferences back to never-read, using `file`. References stay valid.
+    static void resetForTests(const std::filesystem::path& file);
+
+  private:
+    bool load();
+    bool store(const std::string& key, OrderedJson value);
+    void reportOnce(const std::string& message);
+
+    std::optional<std::filesystem::path> file_;
+    bool loaded_ = false;
+    bool cleaned_ = false;  // stale temporaries removed from the file's folder
+    OrderedJson values_ = OrderedJson::object();
+    std::set<std::string> reported_;
+};
+
+// The game's one preferences store.
+Preferences& preferences();
+
+}  // namespace gloam

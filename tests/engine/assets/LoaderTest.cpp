@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "engine/assets/Template.h"
+#include "engine/reflect/EventList.h"
+#include "engine/reflect/Json.h"
+
+using namespace gloam;
+
+namespace {
+struct Stats {
+    int hp = 0;
+    float speed = 0;
+    static void reflect(Reflector<Stats>& r) { r.field("hp", &Stats::hp).field("speed", &Stats::speed); }
+};
+
+struct Probe : Component {
+    int count = 0;
+    float ratio = 0;
+    std::string label;
+    Vec3 offset{0};
+    Color tint;
+    LayerMask mask;
+    Stats stats;
+    std::vector<Ref<Node>> targets;
+    Ref<Probe> peer;
+    EventList onFire;
+    std::shared_ptr<Template> spawn;
+    int received = -1;
+    int runtimeOnly = 0;
+
+    static void reflect(Reflector<Probe>& r) {
+        r.field("count", &Probe::count)
+            .field("ratio", &Probe::ratio)
+            .field("label", &Probe::label)
+            .field("offset", &Probe::offset)
+            .field("tint", &Probe::tint)
+            .field("mask", &Probe::mask)
+            .field("stats", &Probe::stats)
+            .field("targets", &Probe::targets)
+            .field("peer", &Probe::peer)
+            .field("onFire", &Probe::onFire)
+            .field("spawn", &Probe::spawn)
+            .state("runtimeOnly", &Probe::runtimeOnly)
+            .method("receive", &Probe::receive)
+            .method("ping", &Probe::ping);
+    }
+    void receive(int v) { received = v; }
+    void ping() { received = 1000; }
+};
+
+const bool kRegistered = [] {
+    Registry::instance().add<Probe>("Probe");
+    Registry::instance().add<Stats>("Stats");
+    return true;
+}();
+
+std::string loadError(const std::string& sceneText) {
+    test::TestWorld tw;
+    try {
+        tw.load(nlohmann::json::parse(sceneText), "bad");
+    } catch (const LoadError& e) {
+        return e.what();
+    }
+    return "(loaded)";
+}
+}  // namespace
+
+TEST(Loader, ReadsEveryFieldKindAndResolvesReferences) {
+    (void)kRegistered;
+    test::TestWorld tw;
+    tw->assets().putJson("templates/thing", nlohmann::json::parse(R"({"version": 1, "node": {"name": "Thing",
+        "components": [{"type": "Probe", "label": "from-template", "peer": "/Inner:Probe"}],
+        "children": [{"name": "Inner", "components": [{"type": "Probe", "count": 9}]}]}})"));
+    tw.load(nlohmann::json::parse(R"({"version": 1, "nodes": [
+      {"name": "A", "layer": "Ignore Raycast", "position": [1, 2, 3], "euler": [0, 180, 0],
+       "components": [{"type": "Probe", "count": 3, "ratio": 0.5, "label": "hi", "offset": [1, 2, 3],
+         "tint": "#ff000080", "mask": ["Default", "UI"], "stats": {"hp": 7, "speed": 1.5},
+         "targets": ["/B", "/B/C"], "peer": "/B:Probe", "spawn": "templates/thing",
+         "onFire": [{"target": "/B:Probe", "method": "receive", "arg": 42}, {"target": "/B", "method": "setActive", "arg": false}]}]},
+      {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "C"}]},
+      {"name": "T", "template": "templates/thing", "position": [0, 5, 0],
+       "components": [{"type": "Probe", "count": 11}], "overrides": {"Inner": {"active": false}}}]})"));
+    Probe* a = tw.find("/A")->getComponent<Probe>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->count, 3);
+    EXPECT_FLOAT_EQ(a->ratio, 0.5f);
+    EXPECT_EQ(a->label, "hi");
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(a->mask.bits, (1u << 0) | (1u << 5));
+    EXPECT_EQ(a->stats.hp, 7);
+    ASSERT_EQ(a->targets.size(), 2u);
+    EXPECT_EQ(a->targets[1]->path(), "/B/C");
+    EXPECT_EQ(tw.find("/A")->layer(), 2);
+    EXPECT_EQ(a->peer.get(), tw.find("/B")->getComponent<Probe>());
+    ASSERT_TRUE(a->spawn);
+
+    // The instance keeps the template's own references and takes the scene's overrides.
+    Node* t = tw.find("/T");
+    Probe* tp = t->getComponent<Probe>();
+    EXPECT_EQ(tp->count, 11);
+    EXPECT_EQ(tp->label, "from-template");
+    EXPECT_EQ(tp->peer.get(), tw.find("/T/Inner")->getComponent<Probe>());
+    EXPECT_FALSE(tw.find("/T/Inner")->activeSelf());
+    EXPECT_FLOAT_EQ(t->position().y, 5.0f);
+
+    a->onFire.invoke();
+    EXPECT_EQ(tw.find("/B")->getComponent<Probe>()->received, 42);
+    EXPECT_FALSE(tw.find("/B")->activeSelf());
+
+    // Spawning at run time: awake at once, under the given parent, at the given world pose.
+    Node* spawned = tw->instantiate(*a->spawn, Vec3(0, 0, 10), eulerToQuat({0, 180, 0}), tw.find("/A"));
+    EXPECT_EQ(spawned->parent(), tw.find("/A"));
+    EXPECT_NEAR(spawned->position().z, 10.0f, 1e-5);
+    EXPECT_NEAR(spawned->forward().z, -1.0f, 1e-5) << "the rotation asked for is in world space";
+    EXPECT_NEAR(spawned->localEulerAngles().y, 0.0f, 1e-3);
+    EXPECT_EQ(spawned->getComponent<Probe>()->peer.get(), spawned->find("Inner")->getComponent<Probe>());
+}
+
+TEST(Loader, BadDataStopsTheLoadWithOneMessageNamingFileNodeAndField) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    } cases[] = {
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "<bad>: /A: field 'components': unknown component \"Nope\""},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "cnt": 1}]}]})",
+         "<bad>: /A: field 'Probe.cnt': unknown field \"cnt\" of Probe"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "count": "3"}]}]})",
+         "<bad>: /A: field 'Probe.count': expected an integer, got a string"},
+        {R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "peer": "/Missing"}]}]}]})",
+         "<bad>: /A/B: field 'Probe.peer': reference \"/Missing\": no node \"Missing\" under /"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "peer": "/A:Nope"}]}]})",
+         "no component Nope on /A"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "stats": {"hp": 1, "mana": 2}}]}]})",
+         "field 'Probe.stats': unknown field \"mana\" of Stats"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "/A:Probe", "method": "fly"}]}]}]})",
+         "Probe has no operation \"fly\""},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "/A:Probe", "method": "receive", "arg": "x"}]}]}]})",
+         "Probe.receive takes an int, the data gives a string"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "runtimeOnly": 1}]}]})",
+         "is run-time state, not data"},
+        {R"({"nodes": [{"name": "A", "colour": 1}]})", "<bad>: /A: unknown node key \"colour\""},
+        {R"({"nodes": [{"name": "A", "layer": "Nowhere"}]})", "unknown layer \"Nowhere\""},
+        {R"({"nodes": [{"name": "A", "template": "templates/none"}]})", "no such asset file"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "spawn": "templates/none"}]}]})",
+         "field 'Probe.spawn'"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]}]})",
+         "expected a list of 3 numbers"},
+        {R"({"nodes": [{"nom": "A"}]})", "every node needs a \"name\" string"},
+        {R"({"version": 2, "nodes": []})", "unsupported scene version 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string message = loadError(c.scene);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+}
+
+TEST(Loader, AFailedLoadLeavesNoHalfBuiltNodes) {
+    test::TestWorld tw;
+    EXPECT_THROW(tw.load(nlohmann::json::parse(
+                     R"({"nodes": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})")),
+                 LoadError);
+    EXPECT_EQ(tw->root().childCount(), 0u);
+    tw.step();
+}
+
+TEST(Loader, RecordsRoundTripThroughJson) {
+    Stats s{12, 0.1f};
+    Stats back;
+    fromJson(toJson(s), back);
+    EXPECT_EQ(back.hp, 12);
+    EXPECT_EQ(back.speed, 0.1f);
+    EXPECT_THROW(fromJson(nlohmann::json::parse(R"({"hp": true})"), back), LoadError);
+}

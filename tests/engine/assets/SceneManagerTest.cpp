@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestWorld.h"
+#include "engine/core/Log.h"
+
+using namespace gloam;
+
+namespace {
+void write(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+struct BuildFixture {
+    test::TempDir dir;
+    BuildFixture() {
+        write(dir.path() / "build.json", R"({"scenes": [
+            {"index": 0, "name": "Startup", "file": "scenes/a"},
+            {"index": 1, "name": "The Graveyard", "file": "scenes/b"}]})");
+        write(dir.path() / "scenes/a.json", R"({"nodes": [{"name": "InA"}]})");
+        write(dir.path() / "scenes/b.json", R"({"nodes": [{"name": "InB"}]})");
+    }
+};
+}  // namespace
+
+TEST(SceneManager, LoadsByIndexAtTheNextFrameAndLogsTheActivation) {
+    BuildFixture f;
+    test::TestWorld tw(f.dir.path());
+    tw->scenes().loadBuildList();
+    std::vector<std::string> events;
+    EventLog::instance().setObserver([&](std::string_view c, std::string_view d) {
+        events.push_back(std::string(c) + " " + std::string(d));
+    });
+    tw->scenes().loadSceneNow(0);
+    EXPECT_NE(tw.find("/InA"), nullptr);
+    tw->scenes().loadScene(1);
+    EXPECT_NE(tw.find("/InA"), nullptr) << "a load takes effect at the start of the next frame";
+    tw.step();
+    EXPECT_EQ(tw.find("/InA"), nullptr);
+    EXPECT_NE(tw.find("/InB"), nullptr);
+    EXPECT_EQ(tw->scenes().activeSceneIndex(), 1);
+    EXPECT_EQ(tw->scenes().activeSceneName(), "The Graveyard");
+    EventLog::instance().setObserver(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"scene 0 Startup", "scene 1 The Graveyard"}));
+}
+
+TEST(SceneManager, BackgroundLoadIsHeldUntilAllowed) {
+    BuildFixture f;
+    test::TestWorld tw(f.dir.path());
+    tw->scenes().loadBuildList();
+    tw->scenes().loadSceneNow(0);
+    auto op = tw->scenes().loadSceneAsync(1);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
+        tw.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(tw.find("/InA"), nullptr);
+    op->allowSceneActivation = true;
+    tw.step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(tw.find("/InB"), nullptr);
+}
+
+TEST(SceneManager, AnIndexMissingFromTheBuildListIsAClearError) {
+    BuildFixture f;
+    test::TestWorld tw(f.dir.path());
+    tw->scenes().loadBuildList();
+    tw->scenes().loadSceneNow(0);
+    tw->scenes().loadScene(13);
+    try {
+        tw.step();
+        FAIL() << "expected an error";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(e.what(), "scene index 13 is not in the build list (assets/build.json)");
+    }
+    EXPECT_NE(tw.find("/InA"), nullptr) << "the current scene stays intact";
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/reflect/LoadContext.h"
+
+using namespace gloam;
+
+TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
+    test::TestWorld tw;
+    tw->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromText(R"(
+        # jump on frame 1, walk right from frame 2 to 4
+        1 down 32
+        2 up 32
+        2 down 100   # D
+        4 up 100
+        3 axis Horizontal 0.5
+        5 down 350
+        5 up 350     # pressed and released in one frame still counts as pressed
+        6 quit
+    )")));
+    struct Seen {
+        bool down32, held32, held100, down350, held350;
+        float h;
+    };
+    std::vector<Seen> seen;
+    for (int f = 0; f < 7 && !tw->quitRequested(); ++f) {
+        tw.step();
+        Input& in = tw->input();
+        seen.push_back({in.getKeyDown(32), in.getKey(32), in.getKey(100), in.getKeyDown(350), in.getKey(350),
+                        in.getAxis("Horizontal")});
+    }
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_FALSE(seen[0].down32);
+    EXPECT_TRUE(seen[1].down32 && seen[1].held32);
+    EXPECT_FALSE(seen[2].held32);
+    EXPECT_TRUE(seen[2].held100 && seen[3].held100);
+    EXPECT_FALSE(seen[4].held100);
+    EXPECT_FLOAT_EQ(seen[3].h, 0.5f);
+    EXPECT_FLOAT_EQ(seen[6].h, 0.5f) << "axes hold until changed";
+    EXPECT_TRUE(seen[5].down350);
+    EXPECT_FALSE(seen[5].held350);
+    EXPECT_TRUE(tw->quitRequested());
+}
+
+TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x down 32", "replay:1: a line starts with a frame number"},
+        {"\n3 press 32", "replay:2: unknown event \"press\""},
+        {"3 down", "replay:1: down needs one key code"},
+        {"3 down 9999", "replay:1: down needs one key code"},
+        {"3 axis Horizontal", "replay:1: axis needs a name and a value"},
+        {"3", "replay:1: a frame number needs an event after it"},
+    };
+    for (auto& [text, expected] : cases) {
+        try {
+            ScriptedInput::fromText(text, "replay");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+}
