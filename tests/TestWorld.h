@@ -2,14 +2,15 @@
 // A world for tests: every type registered, the engine systems installed headless, fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "app/EngineSetup.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
+#include "platform/PlatformTestUtil.h"
+#include "platform/Preferences.h"
+#include "platform/SaveStore.h"
 
 namespace gloam::test {
 
@@ -42,24 +43,19 @@ class TestWorld {
     World world_;
 };
 
-// A fresh empty folder under the system temp directory, removed at the end of the test.
-class TempDir {
+// The two stores pointed at a fresh folder for one test, configured with the cheapest key derivation.
+class StoreSandbox {
   public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("gloam-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+    StoreSandbox() {
+        registerAllTypes();
+        SaveStore::resetForTests(dir_ / "saves");
+        saveStore().configure(Serializer::Xml, Encoder::Password, "lantern", true, KdfLimits::Minimum);
+        Preferences::resetForTests(dir_ / "preferences.xml");
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
+    const TempDir& dir() const { return dir_; }
 
   private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path path_;
+    TempDir dir_;
 };
 
 }  // namespace gloam::test

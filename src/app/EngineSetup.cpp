@@ -1,5 +1,6 @@
 #include "app/EngineSetup.h"
 
+#include "data/DataTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/World.h"
 
@@ -9,6 +10,7 @@ void registerAllTypes() {
     static const bool done = [] {
         registerCoreTypes();
         // Each module adds its registration call here.
+        registerDataTypes();
         return true;
     }();
     (void)done;

@@ -5,8 +5,8 @@ namespace gloam {
 class World;
 
 struct EngineOptions {
-    bool headless = true;   // software surface, silent mixer
-    bool draw = true;       // false: simulate without drawing (--no-draw)
+    bool headless = true;  // software surface, silent mixer
+    bool draw = true;      // false: simulate without drawing (--no-draw)
     int width = 1280, height = 720;
 };
 

@@ -1,14 +1,143 @@
 #include "app/Program.h"
 
-#include <cstdio>
+#include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/EngineSetup.h"
+#include "app/GameSettings.h"
+#include "app/Screen.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/reflect/LoadContext.h"
+#include "platform/DataPaths.h"
+#include "platform/Preferences.h"
+#include "platform/SaveDump.h"
+#include "platform/SaveStore.h"
 
 namespace gloam {
 
-int runProgram(int, char**) {
-    std::puts("gloamhold: not ready yet");
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (w && *w) ||
+           (driver && *driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy");
+}
+
+std::string framePng(const std::string& dir, uint64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+    return (std::filesystem::path(dir) / name).string();
+}
+
+int run(const CommandLine& cl) {
+    registerAllTypes();
+    const std::filesystem::path assetRoot =
+        cl.assets ? std::filesystem::path(*cl.assets) : Assets::defaultRoot();
+    const GameSettings game = GameSettings::load(assetRoot);
+
+    const DataPaths paths =
+        DataPaths::resolve(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
+    saveStore().setDirectory(paths.saveDir);
+    preferences().setFile(paths.preferencesFile);
+
+    EventLog::instance().setEnabled(cl.log);
+    if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
+
+    if (!cl.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "gloamhold: no display found (DISPLAY is not set); to play without a window run "
+                     "gloamhold --headless --seconds 10 --screenshot shot.png\n");
+        return 2;
+    }
+
+    World world(assetRoot);
+    game.apply(world);
+    world.random().seed(cl.seed);
+
+    EngineOptions options;
+    options.headless = cl.headless;
+    options.draw = cl.draw;
+    options.width = cl.width;
+    options.height = cl.height;
+    std::unique_ptr<Screen> screen = Screen::create(world, options);
+    if (!screen) return 2;
+    installEngineSystems(world, options);
+    if (!cl.headless) installWindowInput(world);
+    if (cl.replay)
+        world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
+
+    // The start-up scene configures the save store; starting elsewhere (a developer's shortcut) does it here.
+    if (cl.scene != 0) saveStore().configure(game.saveStore);
+
+    world.scenes().loadBuildList();
+    world.scenes().loadSceneNow(cl.scene);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double clock = 0;
+    for (int64_t frame = 0;; ++frame) {
+        if (cl.frames && frame >= *cl.frames) break;
+        if (cl.seconds && clock >= *cl.seconds - 1e-9) break;
+        if (world.quitRequested()) break;
+        double dt = kHeadlessFrame;
+        if (!cl.headless) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (frame == 0) dt = kHeadlessFrame;
+        }
+        world.frame(dt);
+        clock += dt;
+        screen->present();
+        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0)
+            screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
+        if (!cl.headless && !cl.fast) {
+            const int fps = world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60;
+            const auto target = last + std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(target);
+        }
+    }
+    if (cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
     return 0;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    std::string error;
+    const CommandLine cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "gloamhold: %s\n%s", error.c_str(), CommandLine::usage());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    try {
+        return run(cl);
+    } catch (const LoadError& e) {
+        std::fprintf(stderr, "gloamhold: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gloamhold: %s\n", e.what());
+        return 2;
+    }
 }
 
 }  // namespace gloam

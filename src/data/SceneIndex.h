@@ -12,6 +12,8 @@ inline constexpr int FirstLevel = 5;  // level n is scene FirstLevel + n; level 
 inline constexpr int Tutorial = 16;
 inline constexpr int MaxLevelIndex = 10;
 
-inline constexpr int level(int n) { return FirstLevel + n; }
+inline constexpr int level(int n) {
+    return FirstLevel + n;
+}
 
 }  // namespace gloam::SceneIndex

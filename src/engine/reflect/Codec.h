@@ -34,7 +34,8 @@ struct Codec<int> {
 template <>
 struct Codec<float> {
     static void read(float& out, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json write(float v) { return static_cast<double>(v); }
+    // The shortest decimal that reads back as the same float, so data and dumps show 0.6, not 0.6000000238.
+    static nlohmann::json write(float v);
 };
 
 template <>

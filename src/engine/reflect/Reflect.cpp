@@ -1,5 +1,6 @@
 #include "engine/reflect/Reflect.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -92,6 +93,19 @@ void Codec<int>::read(int& out, const nlohmann::json& j, LoadContext& ctx) {
 void Codec<float>::read(float& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail(std::string("expected a number, got ") + jsonKindName(j));
     out = j.get<float>();
+}
+
+nlohmann::json Codec<float>::write(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec == std::errc()) {
+        double d = 0;
+        auto [p, ec2] = std::from_chars(buf, end, d);
+        if (ec2 == std::errc() && p == end && static_cast<float>(d) == v &&
+            std::signbit(d) == std::signbit(v))
+            return d;
+    }
+    return static_cast<double>(v);
 }
 
 void Codec<double>::read(double& out, const nlohmann::json& j, LoadContext& ctx) {

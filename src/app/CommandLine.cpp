@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace gloam {
+
+namespace {
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "usage: gloamhold [options]\n"
+           "  --headless               no window: software rendering, silent audio, fixed 1/60 s frames\n"
+           "  --scene N                start at build index N (default 0, the start-up scene)\n"
+           "  --data-dir DIR           keep saved data and preferences under DIR\n"
+           "  --replay FILE            scripted input (see README)\n"
+           "  --frames N | --seconds S stop after N frames or S seconds of game clock\n"
+           "  --screenshot FILE        write a PNG of the last frame\n"
+           "  --screenshot-every N DIR write a PNG every N frames into DIR\n"
+           "  --fast                   no frame pacing\n"
+           "  --no-draw                simulate without drawing (benchmarks, quick replays)\n"
+           "  --seed N                 seed of the random generator (default 1)\n"
+           "  --size WxH               window or surface size (default 1280x720)\n"
+           "  --log                    one line per game event on standard error\n"
+           "  --dump-save              print every saved key and the preferences, then exit\n"
+           "  --assets DIR             read assets from DIR\n"
+           "  --help                   this text\n";
+}
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine c;
+    auto need = [&](size_t& i, const std::string& opt) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = opt + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& a = args[i];
+        const std::string* v = nullptr;
+        if (a == "--headless") {
+            c.headless = true;
+        } else if (a == "--no-draw") {
+            c.draw = false;
+        } else if (a == "--fast") {
+            c.fast = true;
+        } else if (a == "--log") {
+            c.log = true;
+        } else if (a == "--dump-save") {
+            c.dumpSave = true;
+        } else if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--scene") {
+            if ((v = need(i, a)) && (!number(*v, c.scene) || c.scene < 0))
+                error = "--scene needs a build index";
+            c.sceneGiven = true;
+        } else if (a == "--data-dir") {
+            if ((v = need(i, a))) c.dataDir = *v;
+        } else if (a == "--assets") {
+            if ((v = need(i, a))) c.assets = *v;
+        } else if (a == "--replay") {
+            if ((v = need(i, a))) c.replay = *v;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if ((v = need(i, a)) && (!number(*v, n) || n < 0)) error = "--frames needs a count";
+            c.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if ((v = need(i, a)) && (!number(*v, s) || s < 0)) error = "--seconds needs a number of seconds";
+            c.seconds = s;
+        } else if (a == "--screenshot") {
+            if ((v = need(i, a))) c.screenshot = *v;
+        } else if (a == "--screenshot-every") {
+            if ((v = need(i, a)) && (!number(*v, c.screenshotEvery) || c.screenshotEvery <= 0))
+                error = "--screenshot-every needs a frame count and a folder";
+            if (error.empty() && (v = need(i, a))) c.screenshotDir = *v;
+        } else if (a == "--seed") {
+            if ((v = need(i, a)) && !number(*v, c.seed)) error = "--seed needs a number";
+        } else if (a == "--size") {
+            if ((v = need(i, a))) {
+                const auto x = v->find('x');
+                if (x == std::string::npos || !number(v->substr(0, x), c.width) ||
+                    !number(v->substr(x + 1), c.height) || c.width < 64 || c.height < 64 || c.width > 8192 ||
+                    c.height > 8192)
+                    error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";
+            }
+        } else {
+            error = "unknown option " + a;
+        }
+    }
+    return c;
+}
+
+}  // namespace gloam

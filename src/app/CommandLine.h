@@ -1,0 +1,35 @@
+#pragma once
+// The program's options.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gloam {
+
+struct CommandLine {
+    bool headless = false;  // no window: software rendering, silent audio, fixed 1/60 s frames
+    bool draw = true;       // --no-draw: simulate without drawing
+    bool fast = false;      // no frame pacing in a window
+    bool log = false;       // one line per game event on standard error
+    bool dumpSave = false;  // print the saved data and exit
+    bool help = false;
+    int scene = 0;  // build index of the first scene
+    bool sceneGiven = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;      // asset folder instead of the built-in one
+    std::optional<std::string> replay;      // scripted input file
+    std::optional<int64_t> frames;          // stop after this many frames
+    std::optional<double> seconds;          // stop after this much game-clock time
+    std::optional<std::string> screenshot;  // PNG written after the last frame
+    int screenshotEvery = 0;                // with screenshotDir: a PNG every N frames
+    std::optional<std::string> screenshotDir;
+    uint64_t seed = 1;
+    int width = 1280, height = 720;
+
+    // Parses argv; on a bad option returns the message to print.
+    static CommandLine parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace gloam
