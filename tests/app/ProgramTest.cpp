@@ -1,0 +1,117 @@
+// The program as players and scripts run it: exit statuses, the save dump, the event log.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "platform/PlatformTestUtil.h"
+
+namespace {
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the game binary with the given arguments through the shell; standard error is merged when asked.
+Result runGame(const std::string& args, bool withStderr = false) {
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
+                            GLOAMHOLD_BIN + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+int countLines(const std::string& s, const std::string& prefix) {
+    std::istringstream in(s);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+}  // namespace
+
+TEST(Program, MainMenuOnAnEmptyFolderWritesTheFirstRunKeys) {
+    gloam::test::TempDir dir;
+    const std::string data = "--data-dir " + dir.path().string();
+    const Result run = runGame("--headless --no-draw --scene 2 --frames 5 --log " + data, true);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("0 scene 2 MainMenu"), std::string::npos) << run.out;
+    EXPECT_EQ(countLines(run.out, "0 save "), 18) << "17 first-run keys, curchkpnt written twice";
+
+    const Result dump = runGame(data + " --dump-save");
+    ASSERT_EQ(dump.status, 0);
+    std::istringstream lines(dump.out);
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("preference ", 0) != 0) keys.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(keys.size(), 17u) << dump.out;
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(dump.out.find("gamepad gamepadsetting {\"pause\":359,\"action\":353,\"jump\":352}"),
+              std::string::npos);
+    EXPECT_NE(dump.out.find("curcoins int 10"), std::string::npos);
+    EXPECT_NE(dump.out.find("preference Language string \"\""), std::string::npos);
+    EXPECT_NE(dump.out.find("preference curlvl int 0"), std::string::npos);
+}
+
+TEST(Program, ClearErrorsExitWithStatusTwo) {
+    gloam::test::TempDir dir;
+    std::ofstream(dir / "build.json")
+        << R"({"scenes": [{"index": 0, "name": "Broken", "file": "scenes/broken"}]})";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/broken.json")
+        << R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::filesystem::copy_file(std::filesystem::path(GLOAM_ASSET_DIR) / "settings.json",
+                               dir / "settings.json");
+    const std::string data = " --data-dir " + (dir / "data").string();
+
+    const struct {
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"--headless --assets " + dir.path().string() + data,
+         "/A: field 'components': unknown component \"Nope\""},
+        {"--headless --no-draw --scene 13 --frames 1" + data, "scene index 13 is not in the build list"},
+        {"--frames 1" + data, "no display"},
+        {"--bogus", "unknown option --bogus"},
+        {"--headless --replay /nonexistent/replay.txt" + data, "cannot read the input script"},
+    };
+    for (auto& c : cases) {
+        const Result r = runGame(c.args, true);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(CommandLine, ParsesEveryOptionAndRejectsBadValues) {
+    std::string err;
+    auto c =
+        gloam::CommandLine::parse({"--headless", "--scene", "6", "--frames", "100", "--seed", "9",
+                                   "--screenshot-every", "30", "shots", "--size", "640x360", "--no-draw"},
+                                  err);
+    EXPECT_TRUE(err.empty()) << err;
+    EXPECT_TRUE(c.headless);
+    EXPECT_FALSE(c.draw);
+    EXPECT_EQ(c.scene, 6);
+    EXPECT_EQ(*c.frames, 100);
+    EXPECT_EQ(c.seed, 9u);
+    EXPECT_EQ(c.screenshotEvery, 30);
+    EXPECT_EQ(*c.screenshotDir, "shots");
+    EXPECT_EQ(c.width, 640);
+    for (auto bad : std::vector<std::vector<std::string>>{{"--scene", "x"},
+                                                          {"--frames"},
+                                                          {"--size", "10x10"},
+                                                          {"--screenshot-every", "0", "d"},
+                                                          {"--nope"}}) {
+        err.clear();
+        gloam::CommandLine::parse(bad, err);
+        EXPECT_FALSE(err.empty()) << bad[0];
+    }
+}
