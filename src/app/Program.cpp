@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
+#include "engine/render/Display.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
 #include "platform/SaveDump.h"
@@ -28,14 +29,6 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-
-bool hasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return (x && *x) || (w && *w) ||
-           (driver && *driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy");
-}
 
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
@@ -58,10 +51,11 @@ int run(const CommandLine& cl) {
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
 
-    if (!cl.headless && !hasDisplay()) {
+    if (std::string why; !cl.headless && !Display::windowAvailable(&why)) {
         std::fprintf(stderr,
-                     "gloamhold: no display found (DISPLAY is not set); to play without a window run "
-                     "gloamhold --headless --seconds 10 --screenshot shot.png\n");
+                     "gloamhold: no display to open a window on (%s); to play without a window run "
+                     "gloamhold --headless --seconds 10 --screenshot shot.png\n",
+                     why.c_str());
         return 2;
     }
 
@@ -74,9 +68,10 @@ int run(const CommandLine& cl) {
     options.draw = cl.draw;
     options.width = cl.width;
     options.height = cl.height;
+    installEngineSystems(world, options);
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
-    installEngineSystems(world, options);
+    if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);
     if (!cl.headless) installWindowInput(world);
     if (cl.replay)
         world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
@@ -88,31 +83,33 @@ int run(const CommandLine& cl) {
     world.scenes().loadSceneNow(cl.scene);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    auto lastTick = Clock::now();
     double clock = 0;
     for (int64_t frame = 0;; ++frame) {
-        if (cl.frames && frame >= *cl.frames) break;
-        if (cl.seconds && clock >= *cl.seconds - 1e-9) break;
-        if (world.quitRequested()) break;
+        if (cl.frames && *cl.frames == 0) break;
         double dt = kHeadlessFrame;
         if (!cl.headless) {
             const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
+            dt = std::chrono::duration<double>(now - lastTick).count();
+            lastTick = now;
             if (frame == 0) dt = kHeadlessFrame;
         }
         world.frame(dt);
         clock += dt;
-        screen->present();
+        // Screenshots come before present: a presented back buffer is undefined.
         if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0)
             screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
+        const bool last = (cl.frames && frame + 1 >= *cl.frames) ||
+                          (cl.seconds && clock >= *cl.seconds - 1e-9) || world.quitRequested();
+        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
+        screen->present();
+        if (last) break;
         if (!cl.headless && !cl.fast) {
             const int fps = world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60;
-            const auto target = last + std::chrono::duration<double>(1.0 / fps);
+            const auto target = lastTick + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(target);
         }
     }
-    if (cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
     return 0;
 }
 

@@ -3,7 +3,10 @@
 #include "data/Names.h"
 #include "data/btnset.h"
 #include "data/gamepadsetting.h"
+#include "data/langselect.h"
+#include "data/languageController.h"
 #include "data/settings.h"
+#include "data/translations.h"
 #include "frontend/mainMenu.h"
 
 namespace gloam {
@@ -14,6 +17,9 @@ void registerDataTypes() {
     r.add<btnset>("btnset");
     r.add<gamepadsetting>("gamepadsetting");
     r.add<Names>("Names");
+    r.add<translations>("translations");
+    r.add<languageController>("languageController");
+    r.add<langselect>("langselect");
     r.add<mainMenu>("mainMenu");
 }
 

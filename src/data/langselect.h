@@ -2,10 +2,9 @@
 // The first-run language screen: ten language buttons, a prompt, a confirm button and a headphone notice.
 #include "data/Names.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 
 namespace gloam {
-
-class Text;
 
 class langselect : public Component {
   public:

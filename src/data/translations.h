@@ -2,10 +2,9 @@
 // Binds one text in ten languages to one UI text element.
 #include "data/Names.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Text.h"
 
 namespace gloam {
-
-class Text;
 
 struct translations {
     Names sentence;  // the text to show
