@@ -7,6 +7,7 @@
 #include "data/languageController.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "frontend/intro.h"
 #include "frontend/mainMenu.h"
 
 namespace gloam {
@@ -21,6 +22,7 @@ void registerDataTypes() {
     r.add<languageController>("languageController");
     r.add<langselect>("langselect");
     r.add<mainMenu>("mainMenu");
+    r.add<intro>("intro");
 }
 
 }  // namespace gloam

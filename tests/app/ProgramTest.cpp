@@ -115,3 +115,25 @@ TEST(CommandLine, ParsesEveryOptionAndRejectsBadValues) {
         EXPECT_FALSE(err.empty()) << bad[0];
     }
 }
+
+TEST(Program, StartUpOpensTheLanguageScreenOnAFirstRunAndTheMenuAfterwards) {
+    gloam::test::TempDir dir;
+    const std::string data = " --data-dir " + dir.path().string();
+    // First run: no "ftime", so the language screen follows the splash, no earlier than 7.2 s in.
+    Result first = runGame("--headless --no-draw --seconds 8 --log" + data, true);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("0 scene 0 Startup"), std::string::npos) << first.out;
+    const auto at = first.out.find(" scene 1 Language");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const int frame = std::stoi(first.out.substr(first.out.rfind('\n', at) + 1));
+    EXPECT_GE(frame, 432);
+    EXPECT_LE(frame, 436);
+    // Confirming the language reaches the menu, which writes the first-run keys; the next start goes there.
+    std::ofstream(dir / "confirm.txt") << "10 click /Canvas/Confirm\n";
+    ASSERT_EQ(runGame("--headless --no-draw --scene 1 --seconds 6 --replay " +
+                      (dir / "confirm.txt").string() + data)
+                  .status,
+              0);
+    Result again = runGame("--headless --no-draw --seconds 8 --log" + data, true);
+    EXPECT_NE(again.out.find(" scene 2 MainMenu"), std::string::npos) << again.out;
+}

@@ -99,9 +99,14 @@ void SceneManager::processPending() {
     }
     for (auto it = async_.begin(); it != async_.end();) {
         auto& op = **it;
+        // Once activation is allowed, finish reading rather than skip frames: the frame a scene changes on
+        // must not depend on how fast the worker was, or replays would differ from run to run.
         if (!op.ready_ && op.data_.valid() &&
-            op.data_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            (op.allowSceneActivation ||
+             op.data_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+            op.data_.wait();
             op.ready_ = true;
+        }
         if (op.ready_ && op.allowSceneActivation && !pending_) {
             nlohmann::json data = op.data_.get();  // rethrows a reading error as LoadError
             op.done_ = true;

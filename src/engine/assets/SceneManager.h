@@ -21,7 +21,7 @@ struct BuildEntry {
 };
 
 // A background load. The scene is read on a worker thread; it replaces the active scene at the first frame
-// start after it is ready and allowSceneActivation is true.
+// start at which allowSceneActivation is true (finishing the read then if the worker is still busy).
 class AsyncOperation {
   public:
     bool allowSceneActivation = true;

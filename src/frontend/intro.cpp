@@ -1,0 +1,52 @@
+#include "frontend/intro.h"
+
+#include "data/SaveKeys.h"
+#include "data/SceneIndex.h"
+#include "engine/anim/Animation.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/ui/RawImage.h"
+#include "platform/SaveStore.h"
+
+namespace gloam {
+
+void intro::awake() {
+    // Once per run, before anything else touches the store; the password is a build setting.
+    SaveStore& store = saveStore();
+    if (!store.isConfigured())
+        store.configure(SaveStoreSettings::fromSettings(world().assets().json("settings")));
+}
+
+void intro::start() {
+    startRoutine(zerons());
+    const bool returning = saveStore().exists(SaveKeys::Ftime);
+    opr = world().scenes().loadSceneAsync(returning ? SceneIndex::MainMenu : SceneIndex::Language);
+    opr->allowSceneActivation = false;
+}
+
+void intro::update() {
+    if (Ligh && brighttext) Ligh->intensity = brighttext->enabled() ? 1.5f : 0.5f;
+}
+
+Routine intro::zerons() {
+    co_await realSeconds(1.0f);
+    if (auto* anim = node().getComponent<Animation>()) anim->play("flicker");
+    if (brighttext)
+        if (auto* source = brighttext->node().getComponent<AudioSource>()) source->playOneShot(add);
+    co_await realSeconds(3.0f);
+    startRoutine(nextlvl());
+}
+
+Routine intro::nextlvl() {
+    co_await realSeconds(3.2f);
+    if (opr) opr->allowSceneActivation = true;
+}
+
+void intro::reflect(Reflector<intro>& r) {
+    r.field("brighttext", &intro::brighttext).field("add", &intro::add).field("Ligh", &intro::Ligh);
+}
+
+}  // namespace gloam
