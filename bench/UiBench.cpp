@@ -1,0 +1,120 @@
+// UI frame cost: 30 text labels (all ten languages) and 20 images (flat, rounded, filled, radial) laid out,
+// hit-tested and drawn per frame into a 1280 x 720 software renderer, as the menus and the HUD do. Texts are
+// cached, so the steady frame draws glyph images; the "changing" run re-renders five labels every frame (a
+// coin counter, a typing dialogue line) to show what a text change costs.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "app/EngineSetup.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+namespace gloam {
+namespace {
+
+const char* kWords[] = {"Choose your language",    "Kies je taal",         "Wähle deine Sprache",
+                        "Elige tu idioma",         "Scegli la tua lingua", "Escolha o seu idioma",
+                        "Choisissez votre langue", "Выберите язык",        "选择语言",
+                        "언어를 선택하세요"};
+
+nlohmann::json rect(float x, float y, float w, float h) {
+    return {{"type", "RectTransform"}, {"anchoredPosition", {x, y}}, {"sizeDelta", {w, h}}};
+}
+
+nlohmann::json menuScene() {
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i) {
+        nlohmann::json image = {{"type", "Image"}, {"color", {0.2 + 0.03 * i, 0.2, 0.35, 0.9}}};
+        if (i % 4 == 1) image["cornerRadius"] = 16;
+        if (i % 4 == 2) image["fillMethod"] = "Horizontal", image["fillAmount"] = 0.6;
+        if (i % 4 == 3) image["fillMethod"] = "Radial360", image["fillAmount"] = 0.7;
+        children.push_back(
+            {{"name", "Image" + std::to_string(i)},
+             {"components", {rect(-540.0f + (i % 5) * 270.0f, 250.0f - (i / 5) * 130.0f, 240, 110), image}}});
+    }
+    for (int i = 0; i < 30; ++i) {
+        nlohmann::json text = {{"type", "Text"},
+                               {"text", kWords[i % 10]},
+                               {"fontSize", 18 + (i % 3) * 6},
+                               {"alignment", "MiddleCenter"},
+                               {"color", {1, 1, 1}}};
+        children.push_back(
+            {{"name", "Label" + std::to_string(i)},
+             {"components", {rect(-500.0f + (i % 6) * 200.0f, 300.0f - (i / 6) * 120.0f, 190, 60), text}}});
+    }
+    return {
+        {"version", 1},
+        {"nodes", {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}}};
+}
+
+struct Bench {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<World> world;
+    UiSystem* ui = nullptr;
+    Bench() {
+        registerAllTypes();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        world = std::make_unique<World>();
+        ui = &installUi(*world, {1280, 720});
+        ui->setRenderer(renderer);
+        world->scenes().loadSceneJson(menuScene(), "bench");
+    }
+    ~Bench() {
+        world.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void frame() {
+        SDL_SetRenderDrawColor(renderer, 10, 8, 16, 255);
+        SDL_RenderClear(renderer);
+        world->frame(1.0 / 60.0);
+        SDL_RenderFlush(renderer);
+    }
+};
+
+void BM_UiMenuFrame(benchmark::State& state) {
+    Bench b;
+    b.frame();  // the first frame renders every text once
+    for (auto _ : state) b.frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UiMenuFrame)->Unit(benchmark::kMillisecond);
+
+void BM_UiMenuFrameChangingText(benchmark::State& state) {
+    Bench b;
+    std::vector<Text*> labels;
+    for (int i = 0; i < 5; ++i)
+        labels.push_back(b.world->find("/Canvas/Label" + std::to_string(i))->getComponent<Text>());
+    int n = 0;
+    for (auto _ : state) {
+        for (Text* t : labels) t->text = std::to_string(n) + "x";
+        ++n;
+        b.frame();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UiMenuFrameChangingText)->Unit(benchmark::kMillisecond);
+
+void BM_UiFirstFrame(benchmark::State& state) {
+    // Scene load plus the first frame, fonts already open: what a menu costs to appear.
+    Bench warm;
+    warm.frame();
+    for (auto _ : state) {
+        Bench b;
+        b.frame();
+    }
+}
+BENCHMARK(BM_UiFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gloam

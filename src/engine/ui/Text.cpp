@@ -1,0 +1,27 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/UiPainter.h"
+
+namespace gloam {
+
+void Text::reflect(Reflector<Text>& r) {
+    r.base<Graphic>()
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("fontStyle", &Text::fontStyle)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap);
+}
+
+void Text::draw(UiPainter& painter, const UiDrawItem& item) {
+    if (text.empty()) return;
+    TextSpec spec;
+    spec.text = text;
+    spec.pixelSize = static_cast<int>(std::lround(fontSize * std::abs(item.pixelScale.y)));
+    spec.style = fontStyle;
+    spec.align = alignment;
+    spec.wrapWidth = wrap ? static_cast<int>(std::lround(item.screenRect.size.x)) : 0;
+    painter.drawText(this, 0, spec, item.screenRect, displayedColor());
+}
+
+}  // namespace gloam

@@ -1,0 +1,448 @@
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiPainter.h"
+
+namespace gloam {
+
+namespace {
+
+// Screen pixels a pressed pointer must move before a drag begins, so a tap with a shaky finger stays a click.
+constexpr float kDragThreshold = 8.0f;
+constexpr int64_t kMouse = -1;
+
+bool hasHandler(const Node& n) {
+    for (auto& c : n.components())
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// Calls fn on every live handler of the node; the list is taken first because handlers may add or destroy.
+template <class Fn>
+void deliver(Node* target, Fn&& fn) {
+    if (!target) return;
+    std::vector<Ref<Component>> list;
+    for (auto& c : target->components())
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) list.emplace_back(c.get());
+    for (auto& r : list)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(c));
+}
+
+void visit(const Node& n, const UiFrame& f, float scale, bool isRoot, std::vector<UiDrawItem>& out) {
+    if (!isRoot)
+        if (const auto* nested = n.getComponent<Canvas>(); nested && !nested->enabled()) return;
+    for (auto& c : n.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+            out.push_back({g, f.canvasRect().scaled(scale), glm::abs(f.scale) * scale});
+    for (auto& child : n.children())
+        if (child->activeInHierarchy() && !child->isDestroying())
+            visit(*child, ui::childFrame(f, *child), scale, false, out);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world, int width, int height) : world_(world) {
+    setScreenSize(width, height);
+    syncRenderer();
+    for (Canvas* c : world.findObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled()) addCanvas(c);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::setRenderer(SDL_Renderer* renderer) {
+    chosen_ = renderer;
+    syncRenderer();
+}
+
+void UiSystem::setScreenSize(int width, int height) {
+    screen_ = Vec2(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
+}
+
+Vec2 UiSystem::screenSizeOf(const World& world) {
+    if (const auto* ui = world.system<UiSystem>()) return ui->screenSize();
+    return {1280.0f, 720.0f};
+}
+
+void UiSystem::syncRenderer() {
+    SDL_Renderer* r = chosen_;
+    const RenderSystem* rs = world_.system<RenderSystem>();
+    if (!r && rs && rs->display()) r = rs->display()->renderer();
+    if (r != renderer_) {
+        // The old renderer's textures are its own to free; a new renderer starts with an empty cache.
+        painter_.reset();
+        renderer_ = r;
+        if (renderer_) painter_ = std::make_unique<UiPainter>(renderer_);
+    }
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
+        setScreenSize(w, h);
+    else if (!renderer_ && rs)
+        setScreenSize(rs->screenWidth(), rs->screenHeight());
+}
+
+void UiSystem::addCanvas(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::removeCanvas(Canvas* canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+void UiSystem::addSelectable(Selectable* s) {
+    if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end())
+        selectables_.push_back(s);
+}
+
+void UiSystem::removeSelectable(Selectable* s) {
+    selectables_.erase(std::remove(selectables_.begin(), selectables_.end(), s), selectables_.end());
+}
+
+void UiSystem::addFading(Graphic* g) {
+    for (auto& r : fading_)
+        if (r.get() == g) return;
+    fading_.emplace_back(g);
+}
+
+void UiSystem::setOpenDropdown(Dropdown* d) {
+    Dropdown* old = openDropdown_.get();
+    if (old == d) return;
+    openDropdown_ = d;
+    // One list open at a time: opening another closes the first.
+    if (old && d && old->isShown()) old->hide();
+}
+
+Dropdown* UiSystem::openDropdown() const {
+    return openDropdown_.get();
+}
+
+std::vector<UiDrawItem> UiSystem::collect() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && !c->node().isDestroying() && ui::rootCanvasOf(c->node()) == c)
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<UiDrawItem> out;
+    for (Canvas* c : roots) {
+        const float scale = c->scaleFor(screen_);
+        UiFrame f;
+        f.rect = {Vec2(0.0f), screen_ / scale};
+        visit(c->node(), f, scale, true, out);
+    }
+    return out;
+}
+
+Graphic* UiSystem::raycast(const Vec2& position) const {
+    const std::vector<UiDrawItem> items = collect();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->graphic->raycastTarget && it->screenRect.contains(position)) return it->graphic;
+    return nullptr;
+}
+
+Node* UiSystem::handlerNodeAt(const Vec2& position) const {
+    Graphic* g = raycast(position);
+    if (!g) return nullptr;
+    for (Node* n = &g->node(); n && n != &world_.root(); n = n->parent()) {
+        if (hasHandler(*n)) return n;
+        if (ui::rootCanvasOf(*n) == n->getComponent<Canvas>() && n->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+PointerEvent UiSystem::makeEvent(int64_t id, const PointerState& st, Node* target, const Vec2& delta) const {
+    PointerEvent e;
+    e.pointerId = id;
+    e.button = st.button;
+    e.position = st.position;
+    e.delta = delta;
+    e.pressPosition = st.pressPosition;
+    e.dragging = st.dragging;
+    e.target = target;
+    if (target)
+        if (Canvas* c = ui::rootCanvasOf(*target)) e.canvasScale = c->scaleFor(screen_);
+    e.canvasPosition = e.position / e.canvasScale;
+    e.canvasDelta = e.delta / e.canvasScale;
+    return e;
+}
+
+void UiSystem::pointerDown(int64_t id, const Vec2& position, int button) {
+    queue_.push_back({PointerInput::Down, id, position, button});
+}
+
+void UiSystem::pointerMove(int64_t id, const Vec2& position) {
+    queue_.push_back({PointerInput::Move, id, position, 0});
+}
+
+void UiSystem::pointerUp(int64_t id, const Vec2& position, int button) {
+    queue_.push_back({PointerInput::Up, id, position, button});
+}
+
+void UiSystem::setHover(int64_t id, PointerState& st, Node* target) {
+    Node* old = st.hover.get();
+    if (old == target) return;
+    st.hover = target;
+    const PointerEvent e = makeEvent(id, st, target ? target : old, Vec2(0.0f));
+    deliver(old, [&](PointerHandler& h) { h.onPointerExit(e); });
+    deliver(target, [&](PointerHandler& h) { h.onPointerEnter(e); });
+}
+
+void UiSystem::handle(const PointerInput& in) {
+    PointerState& st = pointers_[in.id];
+    const Vec2 delta = in.position - st.position;
+    switch (in.kind) {
+        case PointerInput::Down: {
+            if (st.down) {  // a press never released ends first
+                handle({PointerInput::Up, in.id, st.position, st.button});
+                handle(in);
+                return;
+            }
+            st.down = true;
+            st.button = in.button;
+            st.position = st.pressPosition = in.position;
+            st.dragging = st.noThreshold = st.swallowed = false;
+            st.listItem = -1;
+            if (Dropdown* d = openDropdown_.get()) {
+                const std::vector<UiRect> items = d->itemRects();
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].contains(in.position)) {
+                        st.listItem = static_cast<int>(i);
+                        return;
+                    }
+                // A press beside an open list closes it and does nothing else, as players expect.
+                d->hide();
+                st.swallowed = true;
+                return;
+            }
+            Node* target = handlerNodeAt(in.position);
+            setHover(in.id, st, target);
+            // Handlers may change the pointer map (a scene change clears it): look the state up again.
+            auto it = pointers_.find(in.id);
+            if (it == pointers_.end() || !target) return;
+            PointerState& s = it->second;
+            s.press = target;
+            deliver(target,
+                    [&](PointerHandler& h) { s.noThreshold = s.noThreshold || !h.useDragThreshold(); });
+            const PointerEvent e = makeEvent(in.id, s, target, Vec2(0.0f));
+            deliver(target, [&](PointerHandler& h) { h.onPointerDown(e); });
+            return;
+        }
+        case PointerInput::Move: {
+            st.position = in.position;
+            if (!st.down) {
+                if (in.id == kMouse) setHover(in.id, st, handlerNodeAt(in.position));
+                return;
+            }
+            Node* target = st.press.get();
+            if (!target || st.swallowed || st.listItem >= 0) return;
+            if (!st.dragging) {
+                const float moved = glm::length(in.position - st.pressPosition);
+                if (st.noThreshold ? moved > 0.0f : moved >= kDragThreshold) {
+                    st.dragging = true;
+                    const PointerEvent e = makeEvent(in.id, st, target, delta);
+                    deliver(target, [&](PointerHandler& h) { h.onBeginDrag(e); });
+                }
+            }
+            auto it = pointers_.find(in.id);
+            if (it != pointers_.end() && it->second.dragging && target == it->second.press.get()) {
+                const PointerEvent e = makeEvent(in.id, it->second, target, delta);
+                deliver(target, [&](PointerHandler& h) { h.onDrag(e); });
+            }
+            return;
+        }
+        case PointerInput::Up: {
+            st.position = in.position;
+            if (!st.down) return;
+            st.down = false;
+            const int item = st.listItem;
+            const bool swallowed = st.swallowed;
+            st.listItem = -1;
+            st.swallowed = false;
+            Node* target = st.press.get();
+            st.press.reset();
+            const bool wasDragging = st.dragging;
+            if (item >= 0) {
+                if (Dropdown* d = openDropdown_.get()) {
+                    const std::vector<UiRect> items = d->itemRects();
+                    if (item < static_cast<int>(items.size()) && items[item].contains(in.position)) {
+                        Ref<Dropdown> keep(d);
+                        d->hide();
+                        if (keep) keep->setValue(item);
+                    }
+                }
+            } else if (!swallowed && target) {
+                const PointerEvent e = makeEvent(in.id, st, target, delta);
+                deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+                if (handlerNodeAt(in.position) == target)
+                    deliver(target, [&](PointerHandler& h) { h.onPointerClick(e); });
+                if (wasDragging) deliver(target, [&](PointerHandler& h) { h.onEndDrag(e); });
+            }
+            // handlers may have started a new press on this pointer (a scene change cleared the map, say)
+            auto it = pointers_.find(in.id);
+            if (it == pointers_.end()) return;
+            it->second.dragging = false;
+            if (in.id == kMouse) {
+                setHover(in.id, it->second, handlerNodeAt(in.position));
+            } else {
+                setHover(in.id, it->second, nullptr);
+                pointers_.erase(in.id);
+            }
+            return;
+        }
+    }
+}
+
+void UiSystem::cancelPointers() {
+    for (auto& [id, st] : pointers_) {
+        if (!st.down) continue;
+        st.down = false;
+        Node* target = st.press.get();
+        st.press.reset();
+        if (target && !st.swallowed && st.listItem < 0) {
+            const PointerEvent e = makeEvent(id, st, target, Vec2(0.0f));
+            deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+            if (st.dragging) deliver(target, [&](PointerHandler& h) { h.onEndDrag(e); });
+        }
+        st.dragging = false;
+        st.listItem = -1;
+        st.swallowed = false;
+    }
+}
+
+bool UiSystem::scriptPress(Node& node, const char* verb, Vec2& at) {
+    if (!ui::rootCanvasOf(node)) {
+        logWarning(std::string(verb) + " " + node.path() + ": not on a canvas, nothing pressed");
+        return false;
+    }
+    if (!node.activeInHierarchy()) {
+        logWarning(std::string(verb) + " " + node.path() + ": the element is inactive, nothing pressed");
+        return false;
+    }
+    const ui::Placement p = ui::placementOf(node);
+    at = p.frame.canvasRect().scaled(p.canvasScale).center();
+    Node* hit = handlerNodeAt(at);
+    bool related = false;
+    for (Node* n = hit; n && !related; n = n->parent()) related = n == &node;
+    for (Node* n = &node; n && !related; n = n->parent()) related = n == hit;
+    if (!related)
+        logWarning(std::string(verb) + " " + node.path() + ": the press lands on " +
+                   (hit ? hit->path() : std::string("nothing that takes it")) + ", which covers it");
+    return true;
+}
+
+bool UiSystem::scriptClick(Node& node) {
+    Vec2 at;
+    if (!scriptPress(node, "click", at)) return false;
+    const int64_t id = nextScriptPointer_++;
+    const uint64_t f = world_.time().frameCount();
+    scripted_.push_back({f, {PointerInput::Down, id, at, 0}});
+    scripted_.push_back({f + 1, {PointerInput::Up, id, at, 0}});
+    return true;
+}
+
+bool UiSystem::scriptDrag(Node& node, const Vec2& canvasDelta, int steps) {
+    Vec2 at;
+    if (!scriptPress(node, "drag", at)) return false;
+    steps = std::max(1, steps);
+    const Canvas* c = ui::rootCanvasOf(node);
+    const Vec2 d = canvasDelta * c->scaleFor(screen_);
+    const int64_t id = nextScriptPointer_++;
+    const uint64_t f = world_.time().frameCount();
+    scripted_.push_back({f, {PointerInput::Down, id, at, 0}});
+    for (int i = 1; i <= steps; ++i)
+        scripted_.push_back(
+            {f + static_cast<uint64_t>(i), {PointerInput::Move, id, at + d * (float(i) / float(steps)), 0}});
+    scripted_.push_back({f + static_cast<uint64_t>(steps) + 1, {PointerInput::Up, id, at + d, 0}});
+    return true;
+}
+
+void UiSystem::scriptJoystick(const Vec2& value) {
+    scriptedJoystick_ = value;
+    applyScriptedJoystick();
+}
+
+void UiSystem::applyScriptedJoystick() {
+    if (!scriptedJoystick_) return;
+    if (Joystick* j = world_.findObjectOfType<Joystick>()) {
+        j->setInput(*scriptedJoystick_);
+        j->moveHandleToInput();
+        if (*scriptedJoystick_ == Vec2(0.0f)) scriptedJoystick_.reset();
+    }
+}
+
+void UiSystem::frameUpdate(World& world, float) {
+    syncRenderer();
+    const uint64_t frame = world.time().frameCount();
+    // Scripted pointer steps that are due join the queue after the back ends' events of this frame.
+    auto due = std::stable_partition(scripted_.begin(), scripted_.end(),
+                                     [frame](const Scripted& s) { return s.frame <= frame; });
+    for (auto it = scripted_.begin(); it != due; ++it) queue_.push_back(it->input);
+    scripted_.erase(scripted_.begin(), due);
+
+    std::vector<PointerInput> inputs;
+    inputs.swap(queue_);
+    for (const PointerInput& in : inputs) handle(in);
+    applyScriptedJoystick();
+
+    const float scaled = world.time().deltaTime(), unscaled = world.time().unscaledDeltaTime();
+    std::vector<Ref<Graphic>> still;
+    for (auto& r : fading_)
+        if (Graphic* g = r.get(); g && g->advanceFade(scaled, unscaled)) still.push_back(r);
+    fading_.swap(still);
+    for (Selectable* s : selectables_) s->refreshTint();
+}
+
+void UiSystem::render(World&) {
+    if (!renderer_ || !painter_) return;
+    syncRenderer();
+    for (Selectable* s : selectables_) s->refreshTint();
+    painter_->begin(static_cast<int>(screen_.y));
+    for (const UiDrawItem& item : collect()) item.graphic->draw(*painter_, item);
+    if (Dropdown* d = openDropdown_.get()) {
+        if (d->isShown() && d->isActiveAndEnabled())
+            drawDropdownList(*painter_, *d);
+        else
+            openDropdown_.reset();
+    }
+    painter_->end();
+}
+
+void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {
+    const std::vector<UiRect> items = d.itemRects();
+    const int px = std::max(1, d.itemFontPixels());
+    for (size_t i = 0; i < items.size() && i < d.options.size(); ++i) {
+        UiShape bg;
+        bg.rect = items[i];
+        bg.color =
+            static_cast<int>(i) == d.value() ? Color::lerp(d.listColor, Color::white(), 0.2f) : d.listColor;
+        painter.drawShape(bg);
+        TextSpec spec;
+        spec.text = d.options[i];
+        spec.pixelSize = px;
+        spec.align = TextAnchor::MiddleLeft;
+        UiRect inset = items[i];
+        inset.min.x += px * 0.6f;
+        inset.size.x = std::max(0.0f, inset.size.x - px * 1.2f);
+        painter.drawText(&d, static_cast<int>(i) + 1, spec, inset, d.itemTextColor);
+    }
+}
+
+void UiSystem::sceneUnloading(World&) {
+    pointers_.clear();
+    fading_.clear();
+    openDropdown_.reset();
+}
+
+}  // namespace gloam

@@ -1,0 +1,132 @@
+#pragma once
+// The UI of one world: lays canvases out from their root down, routes mouse, touch and scripted pointers to
+// the element under them (top-most first), runs colour fades and draws every canvas over the 3D frame.
+// It works on unscaled time, so menus keep working while the game is paused (time scale 0).
+//
+// Frame: frameUpdate lays out, handles the pointer input queued since the last frame and advances fades;
+// render (after the 3D renderer's) draws. Without a renderer nothing is drawn but layout, input and replays
+// behave the same (headless simulation, tests).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/System.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+
+struct SDL_Renderer;
+
+namespace gloam {
+
+class Canvas;
+class Dropdown;
+class Node;
+class Selectable;
+class UiPainter;
+class World;
+
+class UiSystem : public System {
+  public:
+    UiSystem(World& world, int width, int height);
+    ~UiSystem() override;
+
+    // The UI draws into the render system's display by default. setRenderer makes it draw into another
+    // renderer instead (tests, benchmarks); null goes back to the display. A set renderer must stay alive
+    // while set. The renderer's output size is the screen size each frame.
+    void setRenderer(SDL_Renderer* renderer);
+    SDL_Renderer* renderer() const { return renderer_; }
+    // What draws into it (its text and texture caches); null while there is no renderer.
+    const UiPainter* painter() const { return painter_.get(); }
+    // The screen size used while no renderer or render system gives one, pixels.
+    void setScreenSize(int width, int height);
+    Vec2 screenSize() const { return screen_; }
+    // The UI screen size of a world (1280 x 720 when it has no UI system).
+    static Vec2 screenSizeOf(const World& world);
+
+    // Pointer input from the back ends, screen pixels with the origin at the bottom-left and y up. Queued and
+    // handled in order at the next frameUpdate. id -1 is the mouse; button 0 is the left button or a touch.
+    void pointerDown(int64_t id, const Vec2& position, int button = 0);
+    void pointerMove(int64_t id, const Vec2& position);
+    void pointerUp(int64_t id, const Vec2& position, int button = 0);
+    // Ends every press and drag at once (focus lost, scene change) with up events where the pointers are.
+    void cancelPointers();
+
+    // Scripted pointers (replays, tests). Each presses the centre of the node's rectangle as a player would —
+    // whatever lies on top there receives it. False (with a warning) when the node has no rectangle.
+    bool scriptClick(Node& node);                                         // press now, release next frame
+    bool scriptDrag(Node& node, const Vec2& canvasDelta, int steps = 4);  // press, `steps` moves, release
+    // Holds the first active on-screen joystick at this value until changed; (0, 0) sets it back and lets go.
+    void scriptJoystick(const Vec2& value);
+
+    // The top-most graphic the pointer would hit at a screen point, or null.
+    Graphic* raycast(const Vec2& position) const;
+    // Every graphic that would draw this frame, bottom to top, with its placement.
+    std::vector<UiDrawItem> collect() const;
+
+    void frameUpdate(World& world, float dt) override;
+    void render(World& world) override;
+    void sceneUnloading(World& world) override;
+
+    // Registration by components.
+    void addCanvas(Canvas* canvas);
+    void removeCanvas(Canvas* canvas);
+    void addSelectable(Selectable* s);
+    void removeSelectable(Selectable* s);
+    void addFading(Graphic* g);
+    void setOpenDropdown(Dropdown* d);
+    Dropdown* openDropdown() const;
+
+  private:
+    struct PointerInput {
+        enum Kind { Down, Move, Up } kind;
+        int64_t id;
+        Vec2 position;
+        int button;
+    };
+    struct PointerState {
+        bool down = false;
+        int button = 0;
+        Vec2 position{0.0f}, pressPosition{0.0f};
+        Ref<Node> press;  // handler node that took the press
+        Ref<Node> hover;  // handler node under the pointer
+        bool dragging = false;
+        bool noThreshold = false;
+        int listItem = -1;       // pressed on this entry of the open drop-down list
+        bool swallowed = false;  // the press only closed a drop-down list
+    };
+    struct Scripted {
+        uint64_t frame;
+        PointerInput input;
+    };
+
+    // Follows the renderer in use (the set one, else the display's) and its output size.
+    void syncRenderer();
+    void handle(const PointerInput& in);
+    void setHover(int64_t id, PointerState& st, Node* target);
+    Node* handlerNodeAt(const Vec2& position) const;
+    PointerEvent makeEvent(int64_t id, const PointerState& st, Node* target, const Vec2& delta) const;
+    bool scriptPress(Node& node, const char* verb, Vec2& at);
+    void applyScriptedJoystick();
+    void drawDropdownList(UiPainter& painter, Dropdown& d);
+
+    World& world_;
+    SDL_Renderer* renderer_ = nullptr;  // the one drawn into now
+    SDL_Renderer* chosen_ = nullptr;    // set by setRenderer
+    std::unique_ptr<UiPainter> painter_;
+    Vec2 screen_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Selectable*> selectables_;
+    std::vector<Ref<Graphic>> fading_;
+    Ref<Dropdown> openDropdown_;
+    std::vector<PointerInput> queue_;
+    std::vector<Scripted> scripted_;
+    std::map<int64_t, PointerState> pointers_;
+    int64_t nextScriptPointer_ = int64_t(1) << 40;
+    std::optional<Vec2> scriptedJoystick_;
+};
+
+}  // namespace gloam

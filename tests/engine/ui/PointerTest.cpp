@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "UiTestKit.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+using namespace gloam;
+using namespace gloam::test;
+
+namespace {
+
+// Two overlapping squares around the screen centre; Front is drawn later, so it is on top. Label is a child
+// of Back that does not take the pointer; Glass covers Front's right half but lets the pointer through.
+json overlapScene() {
+    return canvasScene({
+        uiNode("Back", {rectTransform({0, 0}, {400, 400}), {{"type", "Image"}}},
+               {uiNode("Corner", {rectTransform({-150, -150}, {100, 100}), {{"type", "Image"}}})}),
+        uiNode("Front", {rectTransform({100, 0}, {200, 200}), {{"type", "Image"}}}),
+        uiNode("Glass", {rectTransform({150, 0}, {100, 200}), {{"type", "Image"}, {"raycastTarget", false}}}),
+    });
+}
+
+struct Fixture {
+    TestWorld tw;
+    PointerRecorder* back = nullptr;
+    PointerRecorder* front = nullptr;
+    Fixture() {
+        tw.load(overlapScene());
+        back = tw.find("/Canvas/Back")->addComponent<PointerRecorder>();
+        front = tw.find("/Canvas/Front")->addComponent<PointerRecorder>();
+        tw.step();
+    }
+};
+
+}  // namespace
+
+TEST(UiPointer, PressesReachTheTopMostElementAndBubbleUp) {
+    Fixture f;
+    UiSystem& u = uiOf(f.tw);
+    // Centre of Front (740, 360): Front is on top of Back.
+    u.pointerDown(-1, {740, 360});
+    u.pointerUp(-1, {740, 360});
+    // Under Glass (which lets the pointer through) Front still takes it.
+    u.pointerDown(7, {790, 360});
+    u.pointerUp(7, {790, 360});
+    f.tw.step();
+    EXPECT_EQ(f.front->joined(), "down up click down up click");
+    EXPECT_EQ(f.back->joined(), "");
+
+    // Corner has no handler of its own: the press goes to its parent's.
+    u.pointerDown(-1, {490, 210});
+    u.pointerUp(-1, {490, 210});
+    f.tw.step();
+    EXPECT_EQ(f.back->joined(), "down up click");
+    ASSERT_FALSE(f.back->events.empty());
+    EXPECT_EQ(f.back->events[0].target, f.tw.find("/Canvas/Back"));
+    EXPECT_EQ(f.back->events[0].position, Vec2(490, 210));
+
+    // Nothing there: nobody hears a thing.
+    u.pointerDown(-1, {10, 10});
+    u.pointerUp(-1, {10, 10});
+    f.tw.step();
+    EXPECT_EQ(f.back->seen.size() + f.front->seen.size(), 9u);
+}
+
+TEST(UiPointer, ADragGoesToThePressedElementUntilRelease) {
+    Fixture f;
+    UiSystem& u = uiOf(f.tw);
+    u.pointerDown(3, {740, 360});
+    u.pointerMove(3, {743, 360});  // under the threshold: still a tap
+    f.tw.step();
+    EXPECT_EQ(f.front->joined(), "down");
+    u.pointerMove(3, {760, 370});
+    u.pointerMove(3, {300, 100});  // leaving the element keeps the drag on it
+    u.pointerUp(3, {300, 100});
+    f.tw.step();
+    EXPECT_EQ(f.front->joined(), "down begin drag drag up end") << "released elsewhere: no click";
+    const PointerEvent& last = f.front->events[4];
+    EXPECT_EQ(last.pressPosition, Vec2(740, 360));
+    EXPECT_TRUE(last.dragging);
+    EXPECT_EQ(f.front->events[3].delta, Vec2(-460, -270));
+    EXPECT_EQ(f.back->joined(), "");
+
+    // Without a threshold the first movement drags; a drag released over the element still clicks.
+    f.front->seen.clear();
+    f.front->threshold = false;
+    u.pointerDown(3, {740, 360});
+    u.pointerMove(3, {741, 360});
+    u.pointerUp(3, {741, 360});
+    f.tw.step();
+    EXPECT_EQ(f.front->joined(), "down begin drag up click end");
+}
+
+TEST(UiPointer, ButtonsClickOnlyWhileInteractableAndTintByState) {
+    TestWorld tw;
+    tw.load(canvasScene(
+        {uiNode("Flag", {}),
+         uiNode("Ok",
+                {rectTransform({0, 0}, {200, 80}),
+                 {{"type", "Image"}},
+                 {{"type", "Button"},
+                  {"onClick", {{{"target", "/Canvas/Flag"}, {"method", "setActive"}, {"arg", false}}}}}})}));
+    auto* button = tw.find("/Canvas/Ok")->getComponent<Button>();
+    auto* image = tw.find("/Canvas/Ok")->getComponent<Image>();
+    int clicks = 0;
+    button->onClick.addListener([&](const MethodArg&) { ++clicks; });
+    tw.step();
+
+    button->interactable = false;
+    uiOf(tw).pointerDown(-1, {640, 360});
+    uiOf(tw).pointerUp(-1, {640, 360});
+    tw.step();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(image->tint(), button->disabledColor);
+    EXPECT_TRUE(tw.find("/Canvas/Flag")->activeSelf());
+
+    button->interactable = true;
+    uiOf(tw).pointerMove(-1, {640, 360});
+    tw.step();
+    EXPECT_EQ(image->tint(), button->highlightedColor) << "the mouse over it highlights";
+    uiOf(tw).pointerDown(-1, {640, 360});
+    tw.step();
+    EXPECT_EQ(image->tint(), button->pressedColor);
+    EXPECT_EQ(image->displayedColor(), image->color * button->pressedColor);
+    uiOf(tw).pointerUp(-1, {640, 360});
+    tw.step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(tw.find("/Canvas/Flag")->activeSelf()) << "the data call ran";
+}
+
+TEST(UiPointer, SliderValueFromCodeFiresItsHandler) {
+    TestWorld tw;
+    tw.load(canvasScene(
+        {uiNode("Size",
+                {rectTransform({0, 0}, {400, 40}),
+                 {{"type", "Image"}},
+                 {{"type", "Slider"},
+                  {"minValue", 0},
+                  {"maxValue", 10},
+                  {"value", 20},
+                  {"handleRect", "./Area/Handle"},
+                  {"fillRect", "./Fill"}}},
+                {uiNode("Fill", {rectTransform({0, 0}, {0, 0}, {0, 0}, {0, 1})}),
+                 uiNode("Area", {rectTransform({0, 0}, {0, 0}, {0, 0}, {1, 1})},
+                        {uiNode("Handle", {rectTransform({0, 0}, {20, 40}), {{"type", "Image"}}})})})}));
+    auto* slider = tw.find("/Canvas/Size")->getComponent<Slider>();
+    std::vector<float> heard;
+    slider->onValueChanged.addListener([&](const MethodArg& v) { heard.push_back(std::get<float>(v)); });
+    EXPECT_EQ(slider->value(), 10) << "data outside the range settles at load, without an event";
+    EXPECT_TRUE(heard.empty());
+
+    slider->setValue(4.5f);
+    slider->setValue(4.5f);   // unchanged: no event
+    slider->setMaxValue(3);   // clamps the value, which is a change
+    slider->setMinValue(-1);  // value inside: nothing
+    slider->setWholeNumbers(true);
+    slider->setMaxValue(10);
+    slider->setValue(7.6f);
+    slider->setValueWithoutNotify(2);
+    EXPECT_EQ(heard, (std::vector<float>{4.5f, 3.0f, 8.0f}));
+    EXPECT_EQ(slider->value(), 2);
+    // The fill and handle follow the value: 3 of -1..10.
+    EXPECT_NEAR(tw.find("/Canvas/Size/Fill")->getComponent<RectTransform>()->anchorMax.x, 3.0f / 11, 1e-5);
+
+    // Pressing along the slider sets it from the pointer, and dragging moves it on.
+    heard.clear();
+    uiOf(tw).pointerDown(-1, {640 + 200, 360});  // right end
+    uiOf(tw).pointerMove(-1, {640 - 200 + 400 * (5.0f / 11), 360});
+    uiOf(tw).pointerUp(-1, {0, 0});
+    tw.step();
+    EXPECT_EQ(heard, (std::vector<float>{10.0f, 4.0f}));
+}
+
+TEST(UiPointer, JoystickFollowsADragAndResetsOnRelease) {
+    TestWorld tw;
+    tw.load(
+        canvasScene({uiNode("Stick",
+                            {rectTransform({-440, -160}, {200, 200}),
+                             {{"type", "Image"}},
+                             {{"type", "Joystick"}, {"handle", "./Knob"}, {"deadZone", 0.1}}},
+                            {uiNode("Knob", {rectTransform({0, 0}, {120, 120}), {{"type", "Image"}}})})}));
+    auto* stick = tw.find("/Canvas/Stick")->getComponent<Joystick>();
+    auto* knob = tw.find("/Canvas/Stick/Knob")->getComponent<RectTransform>();
+    const Vec2 centre(200, 200);
+    uiOf(tw).pointerDown(9, centre + Vec2(50, 0));  // half way right
+    tw.step();
+    EXPECT_NEAR(stick->horizontal(), 0.5f, 1e-5);
+    EXPECT_NEAR(stick->vertical(), 0.0f, 1e-5);
+    EXPECT_NEAR(knob->anchoredPosition.x, 50, 1e-4);
+    uiOf(tw).pointerMove(9, centre + Vec2(0, 300));  // far above: clamped to the rim, up is positive
+    tw.step();
+    EXPECT_NEAR(stick->vertical(), 1.0f, 1e-5);
+    EXPECT_NEAR(knob->anchoredPosition.y, 100, 1e-4);
+    uiOf(tw).pointerMove(9, centre + Vec2(-5, 0));  // inside the dead zone
+    tw.step();
+    EXPECT_EQ(stick->direction(), Vec2(0, 0));
+    uiOf(tw).pointerMove(9, centre + Vec2(-80, 0));
+    uiOf(tw).pointerUp(9, centre + Vec2(-80, 0));
+    tw.step();
+    EXPECT_EQ(stick->direction(), Vec2(0, 0)) << "released: back to rest";
+    EXPECT_EQ(knob->anchoredPosition, Vec2(0, 0));
+
+    stick->setInput({3, 4});
+    EXPECT_NEAR(stick->horizontal(), 0.6f, 1e-5) << "longer than 1 is scaled onto the rim";
+    EXPECT_EQ(knob->anchoredPosition, Vec2(0, 0)) << "setInput leaves the handle to the caller";
+}
+
+TEST(UiPointer, ReplayClicksDragsAndHoldsTheJoystickByPath) {
+    TestWorld tw;
+    tw.load(canvasScene({
+        uiNode("Flag", {}),
+        uiNode("Ok",
+               {rectTransform({300, -200}, {160, 60}),
+                {{"type", "Image"}},
+                {{"type", "Button"},
+                 {"onClick", {{{"target", "/Canvas/Flag"}, {"method", "setActive"}, {"arg", false}}}}}}),
+        uiNode("Box", {rectTransform({0, 0}, {100, 100}), {{"type", "Image"}}}),
+        uiNode("Stick",
+               {rectTransform({-440, -160}, {200, 200}),
+                {{"type", "Image"}},
+                {{"type", "Joystick"}, {"handle", "./Knob"}}},
+               {uiNode("Knob", {rectTransform({0, 0}, {120, 120}), {{"type", "Image"}}})}),
+    }));
+    auto* box = tw.find("/Canvas/Box")->addComponent<PointerRecorder>();
+    tw->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromText(R"(
+        2 click /Canvas/Ok
+        4 drag /Canvas/Box 30 -40
+        5 joystick 0.5 -1
+        12 joystick 0 0
+    )")));
+    auto* stick = tw.find("/Canvas/Stick")->getComponent<Joystick>();
+    tw.step(3);
+    EXPECT_TRUE(tw.find("/Canvas/Flag")->activeSelf()) << "a click is a press now and a release next frame";
+    tw.step();
+    EXPECT_FALSE(tw.find("/Canvas/Flag")->activeSelf());
+
+    tw.step(6);  // through frame 9: the drag has ended, the joystick is held
+    EXPECT_EQ(box->joined(), "down begin drag drag drag drag up click end") << "released still over the box";
+    const PointerEvent& end = box->events.back();
+    EXPECT_NEAR(end.position.x - end.pressPosition.x, 30, 1e-4);
+    EXPECT_NEAR(end.position.y - end.pressPosition.y, -40, 1e-4);
+    EXPECT_NEAR(stick->horizontal(), 0.5f / std::sqrt(1.25f), 1e-5);
+    EXPECT_NEAR(stick->vertical(), -1.0f / std::sqrt(1.25f), 1e-5);
+    tw.step(3);
+    EXPECT_EQ(stick->direction(), Vec2(0, 0));
+
+    // Bad lines are refused when the script is read; a path that names nothing warns and does nothing.
+    for (const char* bad : {"1 click Canvas/Ok", "1 click", "1 drag /Canvas/Box 3", "1 drag /Canvas/Box x 3",
+                            "1 joystick 2 0", "1 joystick 0"})
+        EXPECT_THROW(ScriptedInput::fromText(bad), LoadError) << bad;
+    std::vector<std::string> warnings;
+    auto previous = setDiagnosticHandler([&](Severity, std::string_view m) { warnings.emplace_back(m); });
+    tw->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromText("13 click /Canvas/Nope")));
+    tw.step(2);
+    setDiagnosticHandler(previous);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) {
+                                return w.find("/Canvas/Nope: no such node") != std::string::npos;
+                            }),
+              1);
+}
