@@ -8,7 +8,7 @@
 namespace gloam {
 
 class Texture {
-public:
+  public:
     Texture() = default;
     Texture(int width, int height) { resize(width, height); }
 
@@ -39,7 +39,7 @@ public:
     // Bumped on every change; a renderer's cached upload is stale when it differs.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;

@@ -1,0 +1,493 @@
+#include "engine/render/FrameRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+
+namespace gloam {
+
+namespace {
+
+uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+float maxComponent(const Vec3& v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+constexpr Vec3 kLuma{0.2126f, 0.7152f, 0.0722f};
+
+float cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Andrew's monotone chain; out gets the hull without repeating the first point.
+void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
+    out.clear();
+    if (pts.size() < 3) return;
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    out.resize(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross2(out[k - 2], out[k - 1], pts[i]) <= 0) --k;
+        out[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross2(out[k - 2], out[k - 1], pts[i - 1]) <= 0) --k;
+        out[k++] = pts[i - 1];
+    }
+    out.resize(k > 0 ? k - 1 : 0);
+}
+
+}  // namespace
+
+Vec3 Grading::apply(const Vec3& c) const {
+    if (!active) return c;
+    Vec3 v = c * exposure;
+    v = (v - Vec3(0.5f)) * contrast + Vec3(0.5f);
+    v *= rgb(filter);
+    const float l = glm::dot(v, kLuma);
+    v = Vec3(l) + (v - Vec3(l)) * saturation;
+    return glm::max(v, Vec3(0));
+}
+
+const Material& FrameRenderer::defaultMaterial() {
+    static const Material m = [] {
+        Material d;
+        d.name = "default";
+        d.color = Color(0.55f, 0.55f, 0.6f, 1);
+        return d;
+    }();
+    return m;
+}
+
+void FrameRenderer::begin(const FrameEnv& env, const SDL_Rect& clip) {
+    env_ = env;
+    list_.begin(clip);
+}
+
+Vec4 FrameRenderer::finish(const Vec3& colour, float alpha, float depth, BlendMode blend) const {
+    Vec3 c = colour;
+    const RenderSettings& s = *env_.settings;
+    if (s.fog) {
+        const float f = s.fogVisibility(depth);
+        if (blend == BlendMode::Additive)
+            c *= f;
+        else
+            c = rgb(s.fogColor) + (c - rgb(s.fogColor)) * f;
+    }
+    if (env_.dof && blend != BlendMode::Additive) {
+        const float a = std::clamp((depth - env_.dofFocus) / (env_.dofFocus * 1.5f + 1e-3f), 0.0f, 1.0f) *
+                        env_.dofStrength;
+        c += (env_.dofColour - c) * a;
+    }
+    c = env_.grading.apply(c);
+    return {c.x, c.y, c.z, alpha};
+}
+
+void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float depth, BlendMode blend) {
+    const View& view = env_.view;
+    const float nearZ = view.nearClip();
+    bool clipNear = false;
+    for (int i = 0; i < n; ++i) clipNear = clipNear || pts[i].z < nearZ;
+    const Vec3* p = pts;
+    const Vec4* c = cols;
+    if (clipNear) {
+        clipPts_.clear();
+        clipCols_.clear();
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const bool inI = pts[i].z >= nearZ, inJ = pts[j].z >= nearZ;
+            if (inI) {
+                clipPts_.push_back(pts[i]);
+                clipCols_.push_back(cols[i]);
+            }
+            if (inI != inJ) {
+                // From the nearer end, whichever way round the edge is walked, so two faces sharing the edge
+                // get the very same point and no crack opens between them.
+                const int a = pts[i].z < pts[j].z ? i : j, b = a == i ? j : i;
+                const float t = (nearZ - pts[a].z) / (pts[b].z - pts[a].z);
+                clipPts_.push_back(pts[a] + (pts[b] - pts[a]) * t);
+                clipCols_.push_back(cols[a] + (cols[b] - cols[a]) * t);
+            }
+        }
+        if (clipPts_.size() < 3) return;
+        p = clipPts_.data();
+        c = clipCols_.data();
+        n = static_cast<int>(clipPts_.size());
+    }
+    screen_.resize(n);
+    for (int i = 0; i < n; ++i) screen_[i] = {view.toPixels(p[i]), c[i]};
+    list_.addPolygon(screen_.data(), n, depth, blend);
+}
+
+void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float alpha, float depthBias,
+                              BlendMode blend) {
+    Vec3 p[4];
+    Vec4 c[4];
+    auto emit = [&](int n) {
+        float z = 0;
+        for (int k = 0; k < n; ++k) {
+            z += p[k].z;
+            c[k] = finish(colour, alpha, p[k].z, blend);
+        }
+        emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
+    };
+    auto pieces = [](float len) {
+        return std::clamp(static_cast<int>(std::ceil(len / kMaxPieceSize)), 1, 16);
+    };
+    if (fs == 4) {
+        // Planar quads: a grid of smaller quads, corners by bilinear interpolation.
+        const int nu = pieces(std::max(glm::length(pts[1] - pts[0]), glm::length(pts[2] - pts[3])));
+        const int nv = pieces(std::max(glm::length(pts[3] - pts[0]), glm::length(pts[2] - pts[1])));
+        auto at = [&](float u, float v) {
+            return (pts[0] * (1 - u) + pts[1] * u) * (1 - v) + (pts[3] * (1 - u) + pts[2] * u) * v;
+        };
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                const float u0 = float(i) / nu, u1 = float(i + 1) / nu, v0 = float(j) / nv,
+                            v1 = float(j + 1) / nv;
+                p[0] = at(u0, v0);
+                p[1] = at(u1, v0);
+                p[2] = at(u1, v1);
+                p[3] = at(u0, v1);
+                emit(4);
+            }
+        return;
+    }
+    // Triangles: a barycentric grid of n * n smaller triangles.
+    const int n = pieces(
+        std::max({glm::length(pts[1] - pts[0]), glm::length(pts[2] - pts[1]), glm::length(pts[0] - pts[2])}));
+    auto at = [&](int i, int j) {
+        const float u = float(i) / n, v = float(j) / n;
+        return pts[0] + (pts[1] - pts[0]) * u + (pts[2] - pts[0]) * v;
+    };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i + j < n; ++i) {
+            p[0] = at(i, j);
+            p[1] = at(i + 1, j);
+            p[2] = at(i, j + 1);
+            emit(3);
+            if (i + j + 1 < n) {
+                p[0] = at(i + 1, j);
+                p[1] = at(i + 1, j + 1);
+                p[2] = at(i, j + 1);
+                emit(3);
+            }
+        }
+}
+
+void FrameRenderer::drawMesh(const MeshDraw& d) {
+    if (!d.mesh || d.mesh->indices.empty()) return;
+    const Mesh& m = *d.mesh;
+    const Material& mat = d.material ? *d.material : defaultMaterial();
+    const float dissolve = mat.hasFloat("value") ? mat.getFloat("value") : 0.0f;
+    if (dissolve >= 1.0f) return;
+    const View& view = env_.view;
+
+    const Vec3 centre(d.model[3]);
+    const float scale = std::max(
+        {glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
+    const float radius = m.radius * scale;
+    const Vec3 centreView = view.toView(centre);
+    if (!view.sphereVisible(centreView, radius)) return;
+
+    const size_t nv = m.positions.size();
+    world_.resize(nv);
+    viewPts_.resize(nv);
+    Vec3 wmin(1e30f), wmax(-1e30f);
+    for (size_t i = 0; i < nv; ++i) {
+        world_[i] = Vec3(d.model * Vec4(m.positions[i], 1.0f));
+        viewPts_[i] = view.toView(world_[i]);
+        wmin = glm::min(wmin, world_[i]);
+        wmax = glm::max(wmax, world_[i]);
+    }
+    const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+
+    meshLights_.clear();
+    for (const Light* l : env_.lights)
+        if (l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius)
+            meshLights_.push_back(l);
+
+    const BlendMode blend = mat.blend;
+    const Vec3 base = rgb(mat.color);
+    const float alpha = blend == BlendMode::Opaque ? 1.0f : mat.color.a;
+    const Vec3 emission = rgb(mat.emission);
+    const Vec3 extra = emission + env_.reflection * mat.reflectivity;
+    const auto edgeIt = mat.colors().find("_EdgeColor");
+    const Vec3 edge = edgeIt != mat.colors().end() ? rgb(edgeIt->second) : Vec3(1.0f, 0.45f, 0.12f);
+    const float heightSpan = std::max(1e-4f, m.boundsMax.y - m.boundsMin.y);
+    const Vec3 eye = view.position(), fwd = view.forward();
+    const bool ortho = view.orthographic();
+    const float nearZ = view.nearClip(), farZ = view.farClip();
+    const int fs = m.faceSize;
+    const size_t faces = m.faceCount();
+    Vec3 pts[4];
+    Vec4 cols[4];
+
+    for (size_t f = 0; f < faces; ++f) {
+        const uint32_t* idx = &m.indices[f * fs];
+        const Vec3& a = world_[idx[0]];
+        Vec3 n = glm::cross(world_[idx[1]] - a, world_[idx[2]] - a);
+        const float len2 = glm::dot(n, n);
+        if (len2 < 1e-20f) continue;
+        n *= 1.0f / std::sqrt(len2);
+        if (mirrored) n = -n;
+        const bool front = ortho ? glm::dot(n, fwd) < -1e-5f : glm::dot(n, a - eye) < 0;
+        if (!front) {
+            if (!d.twoSided) continue;
+            n = -n;
+        }
+        float zmin = 1e30f, zmax = -1e30f;
+        Vec3 cw(0), cv(0);
+        float localY = 0;
+        for (int k = 0; k < fs; ++k) {
+            const Vec3& v = viewPts_[idx[k]];
+            zmin = std::min(zmin, v.z);
+            zmax = std::max(zmax, v.z);
+            cw += world_[idx[k]];
+            cv += v;
+            localY += m.positions[idx[k]].y;
+        }
+        if (zmax < nearZ || zmin > farZ) continue;
+        const float inv = 1.0f / fs;
+        cw *= inv;
+        cv *= inv;
+
+        float shrink = 1.0f, glow = 0.0f;
+        if (dissolve > 0) {
+            // Faces go in a scattered order that leans bottom-first, each burning down to a glowing ember
+            // first.
+            const float h =
+                static_cast<float>(mix32(d.seed ^ mix32(static_cast<uint32_t>(f) + 1u)) >> 8) / 16777216.0f;
+            const float heightNorm = std::clamp((localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
+            const float key = 0.65f * h + 0.35f * heightNorm;
+            if (key < dissolve) continue;
+            constexpr float kBand = 0.12f;
+            if (key < dissolve + kBand) {
+                const float s = (key - dissolve) / kBand;
+                glow = 1.0f - s;
+                shrink = 0.3f + 0.7f * s;
+            }
+        }
+
+        Vec3 colour;
+        if (mat.unlit) {
+            colour = base;
+        } else {
+            Vec3 light = env_.ambient + env_.reflection * 0.2f;
+            for (const Light* l : meshLights_) light += rgb(l->illuminate(cw, n));
+            colour = base * light;
+        }
+        colour += extra;
+        if (glow > 0) colour += (edge * 1.4f - colour) * glow;
+
+        for (int k = 0; k < fs; ++k) {
+            Vec3 p = viewPts_[idx[k]];
+            if (shrink < 1.0f) p = cv + (p - cv) * shrink;
+            pts[k] = p;
+        }
+        // A large face that recedes from the camera is cut into pieces: each is sorted at its own depth (so a
+        // floor does not paint over what stands on it) and fogged at its own distance.
+        float span = 0;
+        for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
+        if (zmax - zmin > 1.0f && span > kMaxPieceSize) {
+            emitSplit(pts, fs, colour, alpha, d.depthBias, blend);
+            continue;
+        }
+        for (int k = 0; k < fs; ++k) cols[k] = finish(colour, alpha, pts[k].z, blend);
+        emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
+    }
+
+    const bool wantRim = blend == BlendMode::Opaque && dissolve <= 0 && !mat.unlit && env_.rim && d.rim;
+    const bool wantHalo = env_.bloom && maxComponent(emission) > 0.02f &&
+                          maxComponent(emission) * env_.bloomIntensity >= env_.bloomThreshold * 0.25f;
+    if ((wantRim || wantHalo) && projectOutline(d)) {
+        if (wantRim) drawRim(d.depthBias);
+        if (wantHalo) drawHalo(emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
+    }
+    if (blend == BlendMode::Opaque && env_.shadows && d.castShadow) drawShadow(wmin, wmax);
+}
+
+bool FrameRenderer::projectOutline(const MeshDraw& d) {
+    const View& view = env_.view;
+    const Mesh& m = *d.mesh;
+    hullIn_.clear();
+    outlineMaxZ_ = -1e30f;
+    outlineMinZ_ = 1e30f;
+    float zsum = 0;
+    for (const Vec3& p : m.outline) {
+        const Vec3 v = view.toView(Vec3(d.model * Vec4(p, 1.0f)));
+        if (v.z < view.nearClip()) return false;
+        outlineMaxZ_ = std::max(outlineMaxZ_, v.z);
+        outlineMinZ_ = std::min(outlineMinZ_, v.z);
+        zsum += v.z;
+        hullIn_.push_back(view.toPixels(v));
+    }
+    convexHull(hullIn_, hullOut_);
+    outlineMidZ_ = zsum / static_cast<float>(std::max<size_t>(1, m.outline.size()));
+    return hullOut_.size() >= 3;
+}
+
+void FrameRenderer::drawRim(float depthBias) {
+    const Vec4 c = finish(env_.rimColour, 1.0f, outlineMidZ_, BlendMode::Opaque);
+    screen_.resize(hullOut_.size());
+    for (size_t i = 0; i < hullOut_.size(); ++i) screen_[i] = {hullOut_[i] + env_.rimOffset, c};
+    // Just behind the object's own faces: they cover the copy except a thin strip on the lit side.
+    list_.addPolygon(screen_.data(), static_cast<int>(screen_.size()), outlineMaxZ_ + depthBias + 1e-3f,
+                     BlendMode::Opaque);
+}
+
+void FrameRenderer::drawHalo(const Vec3& colour, float depthBias) {
+    // Bloom spreads light a blur width beyond the bright shape: a ring fading outwards from the silhouette,
+    // wider for more blur iterations.
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const Vec2& p : hullOut_) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // A pinpoint (an eye) glows a little way out, a large bright shape up to the full blur width.
+    const float size = 0.5f * std::min(hi.x - lo.x, hi.y - lo.y);
+    const float width = std::min((3.0f + 2.5f * static_cast<float>(std::clamp(env_.bloomIterations, 0, 8))) *
+                                     (env_.view.viewport().h / 720.0f),
+                                 3.0f + 1.5f * size);
+    const Vec4 inner = finish(colour, 1.0f, outlineMidZ_, BlendMode::Additive);
+    const Vec4 outer(0, 0, 0, 1);
+    const size_t n = hullOut_.size();
+    // The hull's winding on screen (y down) decides which side of an edge is outside.
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += cross2(Vec2(0), hullOut_[i], hullOut_[(i + 1) % n]);
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    auto edgeNormal = [&](size_t i) {
+        const Vec2 e = hullOut_[(i + 1) % n] - hullOut_[i];
+        const float len = glm::length(e);
+        return len > 1e-4f ? Vec2(e.y, -e.x) * (sign / len) : Vec2(0);
+    };
+    ringOut_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 a = edgeNormal((i + n - 1) % n), b = edgeNormal(i);
+        Vec2 nrm = a + b;
+        const float len = glm::length(nrm);
+        nrm = len > 1e-4f ? nrm / len : b;
+        const float k = std::max(0.5f, glm::dot(nrm, b));
+        ringOut_[i] = hullOut_[i] + nrm * (width / k);
+    }
+    const float depth = outlineMinZ_ + depthBias - 0.01f;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        ScreenVertex quad[4] = {
+            {hullOut_[i], inner}, {ringOut_[i], outer}, {ringOut_[j], outer}, {hullOut_[j], inner}};
+        list_.addPolygon(quad, 4, depth, BlendMode::Additive);
+    }
+}
+
+void FrameRenderer::drawShadow(const Vec3& wmin, const Vec3& wmax) {
+    const View& view = env_.view;
+    // A soft dark ellipse on the plane under the object, pushed along the light's slant a little.
+    const float y = wmin.y + 0.02f;
+    const float height = wmax.y - wmin.y;
+    const Vec3 slant =
+        env_.shadowDir.y < -0.05f ? env_.shadowDir * (height * 0.35f / -env_.shadowDir.y) : Vec3(0);
+    const Vec3 c((wmin.x + wmax.x) * 0.5f + slant.x, y, (wmin.z + wmax.z) * 0.5f + slant.z);
+    const float rx = std::max(0.05f, (wmax.x - wmin.x) * 0.6f),
+                rz = std::max(0.05f, (wmax.z - wmin.z) * 0.6f);
+    const Vec3 cv = view.toView(c);
+    if (cv.z < view.nearClip()) return;
+    // Seen edge-on (the side view) it would have no area; skip the work.
+    const bool ortho = view.orthographic();
+    const float facing = ortho ? -view.forward().y : glm::normalize(view.position() - c).y;
+    if (facing < 0.02f) return;
+    constexpr int kSegs = 12;
+    const Vec4 dark = finish(Vec3(0), 0.45f, cv.z, BlendMode::Alpha);
+    const Vec4 clear(dark.x, dark.y, dark.z, 0.0f);
+    Vec3 ring[kSegs];
+    for (int i = 0; i < kSegs; ++i) {
+        const float a = 2.0f * kPi * i / kSegs;
+        ring[i] = view.toView(c + Vec3(std::cos(a) * rx, 0, std::sin(a) * rz));
+        if (ring[i].z < view.nearClip()) return;
+    }
+    const Vec2 cp = view.toPixels(cv);
+    for (int i = 0; i < kSegs; ++i) {
+        ScreenVertex tri[3] = {
+            {cp, dark}, {view.toPixels(ring[i]), clear}, {view.toPixels(ring[(i + 1) % kSegs]), clear}};
+        list_.addPolygon(tri, 3, cv.z - 0.01f, BlendMode::Alpha);
+    }
+}
+
+void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& colour,
+                                 const Material* material) {
+    const View& view = env_.view;
+    const Vec3 v = view.toView(centre);
+    if (v.z < view.nearClip() || v.z > view.farClip()) return;
+    const float half = size * 0.5f * view.pixelsPerUnit(v.z);
+    if (half < 0.35f) return;
+    const Material& mat = material ? *material : defaultMaterial();
+    // Particles always blend: an opaque particle material still takes its colour's alpha.
+    const BlendMode blend =
+        material && mat.blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
+    const Vec3 tint = material ? rgb(mat.color) : Vec3(1);
+    const float alpha = colour.a * (material ? mat.color.a : 1.0f);
+    const Vec4 c =
+        finish(rgb(colour) * tint + rgb(mat.emission) * (material ? 1.0f : 0.0f), alpha, v.z, blend);
+    const Vec2 p = view.toPixels(v);
+    if (half < 3.0f) {
+        list_.addRect(p.x - half, p.y - half, p.x + half, p.y + half, c, v.z, blend);
+        return;
+    }
+    // Larger ones get their corners cut: three rectangles side by side, which SDL blends many times faster
+    // than it blends a polygon, and which never overlap (an overlap would blend twice).
+    const float cut = half * 0.3f;
+    list_.addRect(p.x - half, p.y - half + cut, p.x - half + cut, p.y + half - cut, c, v.z, blend);
+    list_.addRect(p.x - half + cut, p.y - half, p.x + half - cut, p.y + half, c, v.z, blend);
+    list_.addRect(p.x + half - cut, p.y - half + cut, p.x + half, p.y + half - cut, c, v.z, blend);
+}
+
+void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend,
+                                     float depthBias) {
+    if (n < 3 || n > 16) return;
+    Vec3 pts[16];
+    Vec4 cols[16];
+    float zsum = 0;
+    for (int i = 0; i < n; ++i) {
+        pts[i] = env_.view.toView(points[i]);
+        zsum += pts[i].z;
+    }
+    for (int i = 0; i < n; ++i) cols[i] = finish(rgb(colour), colour.a, pts[i].z, blend);
+    emitPolygon(pts, cols, n, zsum / n + depthBias, blend);
+}
+
+void FrameRenderer::drawSky(SDL_Renderer* r, const SDL_Rect& vp, const Color& top, const Color& bottom,
+                            const Grading& grading) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    int runStart = vp.y;
+    SDL_Color run{0, 0, 0, 0};
+    for (int y = vp.y; y <= vp.y + vp.h; ++y) {
+        SDL_Color c{0, 0, 0, 255};
+        if (y < vp.y + vp.h) {
+            const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
+            const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
+            c = {q(v.x), q(v.y), q(v.z), 255};
+        }
+        const bool same = c.r == run.r && c.g == run.g && c.b == run.b && y < vp.y + vp.h;
+        if (y > vp.y && !same) {
+            SDL_SetRenderDrawColor(r, run.r, run.g, run.b, 255);
+            SDL_Rect band{vp.x, runStart, vp.w, y - runStart};
+            SDL_RenderFillRect(r, &band);
+            runStart = y;
+        }
+        if (y == vp.y || !same) run = c;
+    }
+}
+
+}  // namespace gloam

@@ -1,0 +1,102 @@
+#pragma once
+// Shades one camera's view into a DrawList: meshes lit flatly by the lights, dissolve, rim light, fog, depth
+// of field and colour adjustments per vertex, drop shadows, bloom halos and particles.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/View.h"
+
+namespace gloam {
+
+class Light;
+class RenderSettings;
+
+// Colour adjustments of the frame, applied to every colour the 3D pass writes (the UI is not graded).
+struct Grading {
+    bool active = false;
+    float exposure = 1;  // linear multiplier (2 ^ postExposure)
+    float contrast = 1;  // 1 unchanged
+    Color filter = Color::white();
+    float saturation = 1;  // 0 grey, 1 unchanged
+    Vec3 apply(const Vec3& rgb) const;
+};
+
+// Everything about the frame that does not change from one renderer to the next.
+struct FrameEnv {
+    View view;
+    const RenderSettings* settings = nullptr;
+    std::vector<const Light*> lights;
+    Vec3 ambient{0.3f};
+    Vec3 reflection{0};  // environment reflection colour (0 when there is none)
+    Grading grading;
+    bool dof = false;
+    float dofFocus = 10, dofStrength = 0;
+    Vec3 dofColour{0};  // what out-of-focus colours soften towards (the sky's middle)
+    bool shadows = false;
+    Vec3 shadowDir{0, -1, 0};  // direction the shadow-casting light travels
+    bool rim = false;
+    Vec3 rimColour{0};
+    Vec2 rimOffset{0};  // pixels, towards the lit side
+    bool bloom = false;
+    float bloomIntensity = 0, bloomThreshold = 0.9f;
+    int bloomIterations = 0;  // more iterations, wider halo
+    Vec3 bloomTint{1};
+};
+
+class FrameRenderer {
+  public:
+    struct MeshDraw {
+        const Mesh* mesh = nullptr;
+        Mat4 model{1.0f};
+        const Material* material = nullptr;  // null draws the default grey
+        uint32_t seed = 0;                   // picks the dissolve order of the faces
+        bool twoSided = false;
+        bool rim = true;
+        bool castShadow = true;
+        float depthBias = 0;
+    };
+
+    void begin(const FrameEnv& env, const SDL_Rect& clip);
+    void drawMesh(const MeshDraw& d);
+    // A camera-facing square of size world units.
+    void drawParticle(const Vec3& centre, float size, const Color& colour, const Material* material);
+    // A flat convex polygon in world space with one colour (projector decals).
+    void drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend, float depthBias);
+    // The sky: a vertical gradient over the viewport, graded like everything else.
+    static void drawSky(SDL_Renderer* r, const SDL_Rect& viewport, const Color& top, const Color& bottom,
+                        const Grading& grading);
+    void submit(SDL_Renderer* r) { list_.submit(r); }
+
+    const FrameEnv& env() const { return env_; }
+    const DrawList& list() const { return list_; }
+    // Shared default for renderers without a material.
+    static const Material& defaultMaterial();
+
+  private:
+    Vec4 finish(const Vec3& rgb, float alpha, float depth, BlendMode blend) const;
+    void emitPolygon(const Vec3* viewPts, const Vec4* colours, int n, float depth, BlendMode blend);
+    // World units: receding faces larger than this are drawn as pieces of about this size.
+    static constexpr float kMaxPieceSize = 3.0f;
+    void emitSplit(const Vec3* viewPts, int faceSize, const Vec3& colour, float alpha, float depthBias,
+                   BlendMode blend);
+    // The convex hull of the mesh's outline on screen into hullOut_; false when it is not fully in front.
+    bool projectOutline(const MeshDraw& d);
+    void drawRim(float depthBias);
+    void drawHalo(const Vec3& colour, float depthBias);
+    void drawShadow(const Vec3& boundsMin, const Vec3& boundsMax);
+
+    FrameEnv env_;
+    DrawList list_;
+    std::vector<Vec3> world_, viewPts_;
+    std::vector<const Light*> meshLights_;
+    std::vector<Vec2> hullIn_, hullOut_, ringOut_;
+    float outlineMinZ_ = 0, outlineMaxZ_ = 0, outlineMidZ_ = 0;
+    std::vector<ScreenVertex> screen_;
+    std::vector<Vec3> clipPts_, clipPts2_;
+    std::vector<Vec4> clipCols_, clipCols2_;
+};
+
+}  // namespace gloam

@@ -1,0 +1,97 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace gloam {
+
+void MeshPart::reflect(Reflector<MeshPart>& r) {
+    r.field("shape", &MeshPart::shape)
+        .field("position", &MeshPart::position)
+        .field("rotation", &MeshPart::rotation)
+        .field("scale", &MeshPart::scale)
+        .field("material", &MeshPart::material);
+}
+
+void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
+    r.base<Renderer>()
+        .field("mesh", &MeshRenderer::mesh)
+        .field("size", &MeshRenderer::size)
+        .field("center", &MeshRenderer::center)
+        .field("meshData", &MeshRenderer::meshData)
+        .field("parts", &MeshRenderer::parts)
+        .field("twoSided", &MeshRenderer::twoSided)
+        .field("rim", &MeshRenderer::rim);
+}
+
+void MeshRenderer::onEnable() {
+    if (auto* rs = world().system<RenderSystem>()) rs->add(this);
+}
+
+void MeshRenderer::onDisable() {
+    if (auto* rs = world().system<RenderSystem>()) rs->remove(this);
+}
+
+const Mesh& MeshRenderer::shapeMesh(PrimitiveShape s, bool fine) const {
+    if (s == PrimitiveShape::Custom) return meshData.mesh();
+    return primitiveMesh(s, fine);
+}
+
+uint32_t MeshRenderer::seed() const {
+    // From the node's name, so the dissolve pattern is the same every run whatever was created before.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : node().name()) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+void MeshRenderer::collect(FrameRenderer& frame) {
+    MaterialSet& mats = normalised();
+    const Mat4 nodeMatrix = node().localToWorldMatrix();
+    const uint32_t s = seed();
+    auto materialAt = [&](size_t i) -> const Material* {
+        const Material* m = mats.drawn(i < mats.count() ? i : 0);
+        return m;
+    };
+    auto draw = [&](const Mesh& m, const Mat4& model, const Material* mat, uint32_t partSeed) {
+        FrameRenderer::MeshDraw d;
+        d.mesh = &m;
+        d.model = model;
+        d.material = mat;
+        d.seed = partSeed;
+        d.twoSided = twoSided;
+        d.rim = rim;
+        d.castShadow = castShadows;
+        d.depthBias = depthBias;
+        frame.drawMesh(d);
+    };
+    auto dissolving = [](const Material* m) { return m && m->hasFloat("value") && m->getFloat("value") > 0; };
+
+    std::vector<bool> used(std::max<size_t>(mats.count(), 1), false);
+    used[0] = true;
+    for (const MeshPart& p : parts)
+        if (p.material >= 0 && static_cast<size_t>(p.material) < used.size()) used[p.material] = true;
+
+    if (mesh != PrimitiveShape::None) {
+        const Mat4 model = glm::scale(glm::translate(nodeMatrix, center), size);
+        const Material* m0 = materialAt(0);
+        draw(shapeMesh(mesh, dissolving(m0)), model, m0, s);
+        for (size_t i = 1; i < mats.count(); ++i)
+            if (!used[i])
+                draw(shapeMesh(mesh, dissolving(mats.drawn(i))), model, mats.drawn(i), s + 977u * i);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const MeshPart& p = parts[i];
+        if (p.shape == PrimitiveShape::None) continue;
+        const Mat4 model =
+            glm::scale(glm::translate(nodeMatrix, p.position) * glm::mat4_cast(p.rotation), p.scale);
+        const size_t slot = p.material >= 0 ? static_cast<size_t>(p.material) : 0;
+        const Material* m = materialAt(slot);
+        draw(shapeMesh(p.shape, dissolving(m)), model, m, s + 7919u * static_cast<uint32_t>(i + 1));
+    }
+}
+
+}  // namespace gloam

@@ -1,0 +1,195 @@
+// Whole frames: determinism, particles, render scale and quality levels, and data errors.
+#include <limits>
+
+#include "RenderTestKit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+
+namespace gloam::test {
+
+namespace {
+
+nlohmann::json busyScene() {
+    nlohmann::json nodes = nlohmann::json::array();
+    nodes.push_back(cameraNode(false, {{"clearFlags", "Skybox"}}));
+    nodes.push_back({{"name", "Sun"},
+                     {"euler", {40, -120, 0}},
+                     {"components", {{{"type", "Light"}, {"color", {1, 0.8, 0.7}}, {"shadows", "Soft"}}}}});
+    nodes.push_back({{"name", "Env"}, {"components", {{{"type", "RenderSettings"}, {"fog", true}}}}});
+    nodes.push_back(boxNode("Ground", {0, -2, 0}, "materials/test_lit", {{"size", {6, 1, 30}}}));
+    nodes.push_back({{"name", "Ball"},
+                     {"position", {0, 0, 2}},
+                     {"components",
+                      {{{"type", "MeshRenderer"}, {"mesh", "Sphere"}, {"material", "materials/test_lit"}}}}});
+    nodes.push_back(
+        {{"name", "Body"},
+         {"position", {0, 0, -2}},
+         {"components",
+          {{{"type", "MeshRenderer"},
+            {"mesh", "Capsule"},
+            {"material", "materials/test_body"},
+            {"parts", {{{"shape", "Cylinder"}, {"position", {0, 1.2, 0}}, {"scale", {0.3, 0.2, 0.3}}}}}}}}});
+    nodes.push_back(
+        {{"name", "Sparks"},
+         {"position", {0, -1, 0}},
+         {"euler", {-90, 0, 0}},
+         {"components",
+          {{{"type", "ParticleSystem"}, {"burstCount", 20}, {"emissionRate", 30}, {"startSpeed", 3}}}}});
+    return scene(nodes);
+}
+
+uint64_t hashAfter(int frames) {
+    TestWorld w;
+    w.world().assets().putJson("materials/test_lit", {{"color", {0.8, 0.8, 0.8}}});
+    w.world().assets().putJson("materials/test_body",
+                               {{"color", {0.2, 0.8, 0.2}}, {"floats", {{"value", 0.4}}}});
+    w.load(busyScene());
+    w.step(frames);
+    return w->system<RenderSystem>()->display()->hash();
+}
+
+}  // namespace
+
+TEST(RenderFrame, HeadlessFramesArePixelIdenticalRunToRun) {
+    const uint64_t a = hashAfter(30), b = hashAfter(30);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, hashAfter(31));  // the particles moved on: the hash sees real pixels
+}
+
+TEST_F(RenderFixture, ParticlesBurstOnPlayShowAndDieOut) {
+    nlohmann::json ps = {{"name", "Puff"},
+                         {"components",
+                          {{{"type", "ParticleSystem"},
+                            {"playOnAwake", false},
+                            {"looping", false},
+                            {"duration", 0.5},
+                            {"burstCount", 40},
+                            {"emissionRate", 0},
+                            {"startLifetime", 0.5},
+                            {"randomness", 0},
+                            {"startSize", 0.3},
+                            {"startColor", {1, 1, 1, 1}}}}}};
+    tw.load(scene({cameraNode(), ps}));
+    auto* p = tw.find("/Puff")->getComponent<ParticleSystem>();
+    tw.step();
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(count(0x000000u), 1280 * 720);
+
+    p->play();
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_EQ(p->particleCount(), 40);
+    tw.step();
+    EXPECT_LT(count(0x000000u), 1280 * 720);
+
+    tw.run(0.6);
+    EXPECT_EQ(p->particleCount(), 0);
+    EXPECT_FALSE(p->isPlaying());
+
+    p->emit(5);
+    EXPECT_EQ(p->particleCount(), 5);
+    p->stop();
+    p->clear();
+    EXPECT_EQ(p->particleCount(), 0);
+}
+
+TEST_F(RenderFixture, RenderScaleDrawsTheThreeDPassAtLowerResolution) {
+    tw.load(
+        scene({cameraNode(false), boxNode("Box", {0, 0.37, 0.41}, "materials/test_red", {{"rim", false}})}));
+    tw.step();
+    const int full = count(0xFF0000u);
+    const uint64_t fullHash = display().hash();
+
+    QualitySettings& q = QualitySettings::of(tw.world());
+    q.setRenderScale(0.5f);
+    tw.step();
+    EXPECT_EQ(display().width(), 1280);
+    const int half = count(0xFF0000u);
+    EXPECT_NE(display().hash(), fullHash);
+    EXPECT_NEAR(half, full, full * 0.1);
+
+    q.setRenderScale(1.0f);
+    tw.step();
+    EXPECT_EQ(display().hash(), fullHash);
+}
+
+TEST(RenderQuality, LevelsClampAndKeepTheirOwnSettings) {
+    QualitySettings q;
+    EXPECT_EQ(q.names(), (std::vector<std::string>{"Low", "Medium", "High", "Ultra"}));
+    q.setQualityLevel(7);
+    EXPECT_EQ(q.qualityLevel(), 3);
+    q.setQualityLevel(-1);
+    EXPECT_EQ(q.qualityLevel(), 0);
+    q.setQualityLevel(2);
+    q.setAntiAliasing(3);
+    EXPECT_EQ(q.antiAliasing(), 2);
+    q.setAntiAliasing(0);
+    EXPECT_EQ(q.antiAliasing(), 0);
+    q.setRenderScale(0.8f);
+    EXPECT_FLOAT_EQ(q.renderScale(), 0.8f);
+    q.setRenderScale(1.0f);
+    EXPECT_FLOAT_EQ(q.renderScale(), 1.0f);
+
+    EXPECT_FALSE(q.configure(nlohmann::json::parse(R"({"levels": [{"name": "Only", "renderScale": 1}]})")));
+    EXPECT_EQ(q.qualityLevel(), 0);
+    auto err = q.configure(nlohmann::json::parse(R"({"levels": [{"name": "Bad", "renderScale": 5}]})"));
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("render scale"), std::string::npos);
+    EXPECT_EQ(q.names(), (std::vector<std::string>{"Only"}));
+}
+
+TEST_F(RenderFixture, BadRenderDataIsAClearLoadError) {
+    struct Case {
+        nlohmann::json component;
+        std::string expect;
+    };
+    tw.world().assets().putJson("materials/test_badblend", {{"color", {1, 0, 0}}, {"blend", "glow"}});
+    const std::vector<Case> cases = {
+        {{{"type", "MeshRenderer"}, {"material", "materials/test_badblend"}}, "unknown blend \"glow\""},
+        {{{"type", "MeshRenderer"}, {"mesh", "Teapot"}}, "unknown value \"Teapot\""},
+        {{{"type", "MeshRenderer"},
+          {"mesh", "Custom"},
+          {"meshData", {{"vertices", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {"triangles", {0, 1, 3}}}}},
+         "index 3"},
+        {{{"type", "MeshRenderer"}, {"meshData", {{"vertices", {{0, 0, 0}}}, {"triangles", {0, 0}}}}},
+         "not a multiple of 3"},
+        {{{"type", "MeshRenderer"}, {"material", "materials/none_such"}}, "none_such"},
+        {{{"type", "PostProcessVolume"}, {"profile", {{"glare", {}}}}}, "unknown field \"glare\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            tw.load(scene({{{"name", "Thing"}, {"components", {c.component}}}}));
+            ADD_FAILURE() << "loaded: " << c.component.dump();
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("/Thing"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace gloam::test
+
+namespace gloam::test {
+
+// Transforms gone wrong in game code (a division by zero, a runaway scale) draw nothing odd and never crash.
+TEST_F(RenderFixture, NonFiniteAndHugeTransformsAreSkippedSafely) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    tw.load(scene({cameraNode(false),
+                   boxNode("A", {0, 0, 0}, "materials/test_red"),
+                   boxNode("B", {0, 0, 0}, "materials/test_red"),
+                   boxNode("C", {0, 0, 0}, "materials/test_red"),
+                   {{"name", "P"}, {"components", {{{"type", "ParticleSystem"}, {"burstCount", 10}}}}}}));
+    tw.find("/A")->setLocalPosition({nan, 0, 0});
+    tw.find("/B")->setLocalScale({inf, 1, 1});
+    tw.find("/C")->setLocalScale({1e20f, 1e20f, 1e20f});
+    tw.find("/P")->setLocalPosition({0, nan, 0});
+    tw.step(3);
+    EXPECT_EQ(display().width(), 1280);
+    tw.find("/A")->setLocalPosition({0, 0, 0});
+    tw.find("/B")->setLocalScale({1, 1, 1});
+    tw.find("/C")->setLocalScale({1, 1, 1});
+    tw.step();
+    EXPECT_EQ(pixel(640, 360), 0xFF0000u);
+}
+
+}  // namespace gloam::test
