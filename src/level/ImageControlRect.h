@@ -1,0 +1,28 @@
+#pragma once
+// A UI image with its rectangle, seen as a control whose saved layout (btnset) can be applied or captured.
+// A missing image reads zeros and ignores writes, so an unset HUD reference skips its layout.
+#include "data/btnset.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiControl.h"  // needs the two above complete
+
+namespace gloam {
+
+class Image;
+
+class ImageControlRect final : public ControlRect {
+  public:
+    explicit ImageControlRect(Image* image);
+
+    Vec2 anchoredPosition() const override { return control_.anchoredPosition(); }
+    void setAnchoredPosition(const Vec2& p) override { control_.setAnchoredPosition(p); }
+    Vec2 size() const override { return control_.size(); }
+    void setSize(const Vec2& s) override { control_.setSize(s); }
+    Color color() const override { return control_.color(); }
+    void setColor(const Color& c) override { control_.setColor(c); }
+
+  private:
+    UiControl control_;
+};
+
+}  // namespace gloam

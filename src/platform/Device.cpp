@@ -1,0 +1,121 @@
+#include "platform/Device.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace gloam {
+
+namespace {
+
+// A window exists on a real display: only then do links open and the clipboard matter.
+bool realVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string_view d(driver);
+    return d != "offscreen" && d != "dummy";
+}
+
+Device& processDevice() {
+    static Device d;
+    return d;
+}
+
+}  // namespace
+
+void ShareIntent::putExtra(std::string key, std::string value) {
+    for (auto& [k, v] : extras)
+        if (k == key) {
+            v = std::move(value);
+            return;
+        }
+    extras.emplace_back(std::move(key), std::move(value));
+}
+
+std::string ShareIntent::extra(std::string_view key) const {
+    for (const auto& [k, v] : extras)
+        if (k == key) return v;
+    return {};
+}
+
+void Device::configure(const nlohmann::json& settings) {
+    configured_ = true;
+    if (!settings.is_object() || !settings.contains("version")) return;
+    const nlohmann::json& v = settings["version"];
+    if (v.is_string())
+        version_ = v.get<std::string>();
+    else
+        logError("settings: \"version\" must be a string such as \"1.0\"; keeping \"" + version_ + "\"");
+}
+
+const std::string& Device::versionText() {
+    if (!configured_) {
+        configured_ = true;
+        if (World* w = World::current()) {
+            try {
+                configure(w->assets().json("settings"));
+            } catch (const std::exception& e) {
+                logError(std::string("device: ") + e.what() + "; the version reads \"" + version_ + "\"");
+            }
+        }
+    }
+    return version_;
+}
+
+void Device::vibrate() {
+    ++vibrations_;
+    logEvent("vibrate", "");
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        // Only controllers someone opened: asking by instance id never opens a device by itself.
+        SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        if (pad) SDL_GameControllerRumble(pad, 0xC000, 0xFFFF, kVibrationMillis);
+    }
+}
+
+bool Device::openURL(const std::string& url) {
+    if (url.empty()) {
+        logError("openURL: no link given (is the link setting empty?)");
+        return false;
+    }
+    links_.push_back(url);
+    logEvent("link", url);
+    if (!realVideo()) return true;
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        logWarning("openURL: the desktop could not open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Device::quit(World& world) {
+    logEvent("quit", "");
+    world.requestQuit();
+}
+
+bool Device::share(const ShareIntent& intent) {
+    lastShare_ = intent;
+    std::string text = intent.extra(ShareIntent::ExtraText);
+    if (text.empty()) text = intent.extra(ShareIntent::ExtraSubject);
+    logEvent("share", intent.chooserTitle);
+    if (!realVideo()) return false;
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        logWarning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
+        return false;
+    }
+    logInfo("share: the text is on the clipboard, ready to paste");
+    return true;
+}
+
+void Device::resetForTests() {
+    processDevice() = Device{};
+}
+
+Device& device() {
+    return processDevice();
+}
+
+}  // namespace gloam

@@ -1,0 +1,83 @@
+#pragma once
+// The device services the game reaches: vibration, opening a link, quitting, the application's version text
+// and the share sheet.
+//
+// Everything is recorded as well as done, so tests and the `--log` stream see what the game asked for on a
+// machine with no gamepad and no browser: `vibrate`, `link URL`, `share`, `quit`.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace gloam {
+
+class World;
+
+// The share request as a phone's share sheet takes it: an intent with an action, a MIME type and extras,
+// shown through a chooser with a title.
+struct ShareIntent {
+    std::string action = "android.intent.action.SEND";
+    std::string type = "text/plain";
+    std::vector<std::pair<std::string, std::string>>
+        extras;  // in the order given, e.g. EXTRA_SUBJECT, EXTRA_TEXT
+    std::string chooserTitle;
+
+    static constexpr const char* ExtraSubject = "android.intent.extra.SUBJECT";
+    static constexpr const char* ExtraText = "android.intent.extra.TEXT";
+
+    void putExtra(std::string key, std::string value);
+    // The value of an extra, or "" when it was not given.
+    std::string extra(std::string_view key) const;
+};
+
+class Device {
+  public:
+    static constexpr int kVibrationMillis = 400;  // one phone buzz; gamepads rumble as long
+
+    // Reads "version" (the application's version text) from the build settings. Missing: "1.0".
+    // A "version" that is not a string is reported and ignored. Without a call, the first versionText()
+    // reads the current world's assets/settings.json.
+    void configure(const nlohmann::json& settings);
+
+    // Rumbles every gamepad the input back end has opened; always counted and logged (`vibrate`).
+    void vibrate();
+    int vibrationCount() const { return vibrations_; }
+
+    // Asks the desktop to open the link (its browser or mail program) and logs `link URL`. Headless runs
+    // (no real video driver) only record it. An empty link is refused and reported; returns false then.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedLinks() const { return links_; }
+
+    // Ends the program after the current frame.
+    void quit(World& world);
+
+    const std::string& versionText();
+    void setVersionText(std::string version) {
+        version_ = std::move(version);
+        configured_ = true;
+    }
+
+    // The desktop's share sheet: puts the shared text (the EXTRA_TEXT extra, else the subject) on the
+    // clipboard and logs `share`. Returns true when the text reached the clipboard; headless, or when the
+    // clipboard refuses, the intent is still recorded.
+    bool share(const ShareIntent& intent);
+    const std::optional<ShareIntent>& lastShare() const { return lastShare_; }
+
+    // Back to a fresh device with no records (tests).
+    static void resetForTests();
+
+  private:
+    std::string version_ = "1.0";
+    bool configured_ = false;
+    int vibrations_ = 0;
+    std::vector<std::string> links_;
+    std::optional<ShareIntent> lastShare_;
+};
+
+// The game's one device.
+Device& device();
+
+}  // namespace gloam
