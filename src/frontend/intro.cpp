@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/ui/RawImage.h"
+#include "platform/Adverts.h"
+#include "platform/AdvertsSettings.h"
 #include "platform/SaveStore.h"
 
 namespace gloam {
@@ -22,8 +24,16 @@ void intro::awake() {
 
 void intro::start() {
     startRoutine(zerons());
-    const bool returning = saveStore().exists(SaveKeys::Ftime);
-    opr = world().scenes().loadSceneAsync(returning ? SceneIndex::MainMenu : SceneIndex::Language);
+    if (saveStore().exists(SaveKeys::Ftime)) {
+        opr = world().scenes().loadSceneAsync(SceneIndex::MainMenu);
+        if (saveStore().loadBool(SaveKeys::Ads)) {
+            // Test mode off, as the shipped game runs; the identifier is a build setting.
+            placementService().initialize(advertsSettings().gameId, false);
+            adService().initialize([] {});
+        }
+    } else {
+        opr = world().scenes().loadSceneAsync(SceneIndex::Language);
+    }
     opr->allowSceneActivation = false;
 }
 
