@@ -35,7 +35,7 @@ TEST(Window, ClickingALanguageButtonInARealWindowStoresIt) {
         "Xvfb " + d +
         " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; sleep 1; "
         "DISPLAY=" +
-        d + " SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN " --scene 1 --seconds 5 --log --data-dir " +
+        d + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN " --scene 1 --seconds 5 --log --data-dir " +
         dir.path().string() + " 2>" + log +
         " & game=$!; "
         "for i in $(seq 50); do w=$(DISPLAY=" +
