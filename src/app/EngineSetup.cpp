@@ -10,6 +10,7 @@
 #include "engine/ui/UiTypes.h"
 #include "engine/video/VideoTypes.h"
 #include "level/LevelTypes.h"
+#include "mechanics/MechanicsTypes.h"
 #include "player/PlayerTypes.h"
 
 namespace gloam {
@@ -27,6 +28,7 @@ void registerAllTypes() {
         registerUiTypes();
         registerLevelTypes();
         registerPlayerTypes();
+        registerMechanicsTypes();
         return true;
     }();
     (void)done;

@@ -22,6 +22,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "level/checkPoint.h"
 #include "level/controlsSetup.h"
+#include "mechanics/teleporter.h"
 #include "platform/SaveStore.h"
 #include "player/CameraShaker.h"
 #include "player/PlayerController.h"
@@ -48,16 +49,6 @@ void callOperation(Component* c, std::string_view method) {
     call.type = c->typeInfo();
     call.method = m;
     invokeCall(call);
-}
-
-// A node reference field of a registered component, read back through its data form (the node's path).
-Node* nodeField(World& w, Component* c, std::string_view field) {
-    if (!c) return nullptr;
-    const FieldInfo* f = c->typeInfo()->field(field);
-    void* self = c->typeInfo()->cast ? c->typeInfo()->cast(c) : nullptr;
-    if (!f || !self) return nullptr;
-    const nlohmann::json path = f->write(self);
-    return path.is_string() ? w.find(path.get<std::string>()) : nullptr;
 }
 
 constexpr float kDissolveStep = 0.05f;
@@ -381,9 +372,8 @@ Routine PlayerController::teleport(Collider& other) {
     co_await dissolve(1, 0.8f);
     if (!self) co_return;
 
-    if (Node* target =
-            gate ? nodeField(world(), componentNamed(gate->node(), "teleporter"), "target") : nullptr)
-        node().setPosition(target->position());
+    if (auto* gateway = gate ? gate->node().getComponent<teleporter>() : nullptr; gateway && gateway->target)
+        node().setPosition(gateway->target->position());
     co_await seconds(0.1f);
     if (!self) co_return;
 

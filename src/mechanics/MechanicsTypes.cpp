@@ -1,0 +1,11 @@
+#include "mechanics/MechanicsTypes.h"
+
+#include "mechanics/teleporter.h"
+
+namespace gloam {
+
+void registerMechanicsTypes() {
+    Registry::instance().add<teleporter>("teleporter");
+}
+
+}  // namespace gloam

@@ -1,0 +1,5 @@
+#pragma once
+namespace gloam {
+// Registers the level mechanics' components.
+void registerMechanicsTypes();
+}  // namespace gloam
