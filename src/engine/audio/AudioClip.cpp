@@ -26,16 +26,16 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
 }
 
 std::shared_ptr<AudioClip> loadWavFile(const fs::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec request;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes))
+    if (!SDL_LoadWAV(file.string().c_str(), &request, &buffer, &bytes))
         throw LoadError(file.string() + ": cannot read the WAV file: " + SDL_GetError());
-    const int outChannels = spec.channels >= 2 ? 2 : 1;
+    const int outChannels = request.channels >= 2 ? 2 : 1;
     // SDL converts the sample format and channels at the file's own rate (lossless); the rate is ours to
     // change.
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, outChannels, spec.freq);
+        SDL_NewAudioStream(request.format, request.channels, request.freq, AUDIO_F32SYS, outChannels, request.freq);
     if (!stream) {
         SDL_FreeWAV(buffer);
         throw LoadError(file.string() + ": unsupported WAV format: " + SDL_GetError());
@@ -52,7 +52,7 @@ std::shared_ptr<AudioClip> loadWavFile(const fs::path& file) {
     samples.resize(static_cast<size_t>(got) / sizeof(float));
     if (samples.size() < static_cast<size_t>(outChannels))
         throw LoadError(file.string() + ": the WAV file holds no sound");
-    samples = resample(samples.data(), samples.size() / outChannels, outChannels, spec.freq,
+    samples = resample(samples.data(), samples.size() / outChannels, outChannels, request.freq,
                        AudioClip::kSampleRate);
     auto clip = AudioClip::fromSamples(file.stem().string(), outChannels, std::move(samples));
     clip->source = file.string();

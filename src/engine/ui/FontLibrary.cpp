@@ -173,18 +173,18 @@ _TTF_Font* FontLibrary::fontFor(std::string_view utf8, int pixelSize, FontStyle 
     return font(script, pixelSize, style);
 }
 
-SDL_Surface* FontLibrary::render(const TextSpec& spec, FontScript* used) {
-    return render(spec, SDL_Color{255, 255, 255, 255}, used);
+SDL_Surface* FontLibrary::render(const TextSpec& request, FontScript* used) {
+    return render(request, SDL_Color{255, 255, 255, 255}, used);
 }
 
-SDL_Surface* FontLibrary::render(const TextSpec& spec, const SDL_Color& color, FontScript* used) {
-    if (spec.text.empty()) return nullptr;
-    TTF_Font* f = fontFor(spec.text, spec.pixelSize, spec.style, used);
+SDL_Surface* FontLibrary::render(const TextSpec& request, const SDL_Color& color, FontScript* used) {
+    if (request.text.empty()) return nullptr;
+    TTF_Font* f = fontFor(request.text, request.pixelSize, request.style, used);
     if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, wrappedAlign(spec.align));
+    TTF_SetFontWrappedAlign(f, wrappedAlign(request.align));
     const SDL_Color opaque{color.r, color.g, color.b, 255};
-    return TTF_RenderUTF8_Blended_Wrapped(f, spec.text.c_str(), opaque,
-                                          static_cast<Uint32>(std::max(0, spec.wrapWidth)));
+    return TTF_RenderUTF8_Blended_Wrapped(f, request.text.c_str(), opaque,
+                                          static_cast<Uint32>(std::max(0, request.wrapWidth)));
 }
 
 }  // namespace gloam

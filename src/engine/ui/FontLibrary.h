@@ -41,8 +41,8 @@ class FontLibrary {
     _TTF_Font* fontFor(std::string_view utf8, int pixelSize, FontStyle style, FontScript* used = nullptr);
     // Glyphs of this colour on transparency (ARGB8888); null for empty text or when no font can be opened (a
     // warning names the reason once). The caller frees the surface.
-    SDL_Surface* render(const TextSpec& spec, FontScript* used = nullptr);
-    SDL_Surface* render(const TextSpec& spec, const SDL_Color& color, FontScript* used = nullptr);
+    SDL_Surface* render(const TextSpec& request, FontScript* used = nullptr);
+    SDL_Surface* render(const TextSpec& request, const SDL_Color& color, FontScript* used = nullptr);
 
   private:
     FontLibrary();

@@ -15,13 +15,13 @@ void Text::reflect(Reflector<Text>& r) {
 
 void Text::draw(UiPainter& painter, const UiDrawItem& item) {
     if (text.empty()) return;
-    TextSpec spec;
-    spec.text = text;
-    spec.pixelSize = static_cast<int>(std::lround(fontSize * std::abs(item.pixelScale.y)));
-    spec.style = fontStyle;
-    spec.align = alignment;
-    spec.wrapWidth = wrap ? static_cast<int>(std::lround(item.screenRect.size.x)) : 0;
-    painter.drawText(this, 0, spec, item.screenRect, displayedColor());
+    TextSpec request;
+    request.text = text;
+    request.pixelSize = static_cast<int>(std::lround(fontSize * std::abs(item.pixelScale.y)));
+    request.style = fontStyle;
+    request.align = alignment;
+    request.wrapWidth = wrap ? static_cast<int>(std::lround(item.screenRect.size.x)) : 0;
+    painter.drawText(this, 0, request, item.screenRect, displayedColor());
 }
 
 }  // namespace gloam

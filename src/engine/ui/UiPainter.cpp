@@ -226,9 +226,9 @@ void UiPainter::fan(const UiShape& s, float radius) {
                        static_cast<int>(indices.size()));
 }
 
-void UiPainter::drawText(const Object* owner, int slot, const TextSpec& spec, const UiRect& rect,
+void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request, const UiRect& rect,
                          const Color& color) {
-    if (spec.text.empty() || !(color.a > 0)) return;
+    if (request.text.empty() || !(color.a > 0)) return;
     TextEntry& e = texts_[{owner, slot}];
     e.lastUsed = frame_;
     const SDL_Color c = sdlColor(color);
@@ -236,15 +236,15 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& spec, co
     // Only the opacity is applied at draw time, so fading texts keep their rendered image.
     const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
     const bool sameOwner = e.owner.get() == owner;
-    if (!sameOwner || !(e.spec == spec) || e.rgb != rgb) {
+    if (!sameOwner || !(e.request == request) || e.rgb != rgb) {
         if (e.texture) SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
         e.owner = const_cast<Object*>(owner);
-        e.spec = spec;
+        e.request = request;
         e.rgb = rgb;
         e.w = e.h = 0;
         ++textRenders_;
-        if (SDL_Surface* surface = FontLibrary::instance().render(spec, c)) {
+        if (SDL_Surface* surface = FontLibrary::instance().render(request, c)) {
             e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             e.w = surface->w;
             e.h = surface->h;
@@ -253,7 +253,7 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& spec, co
         }
     }
     if (!e.texture) return;
-    const int a = static_cast<int>(spec.align);
+    const int a = static_cast<int>(request.align);
     const int column = a % 3, row = a / 3;
     const float x = column == 0   ? rect.min.x
                     : column == 1 ? rect.center().x - e.w * 0.5f

@@ -49,9 +49,9 @@ class UiPainter {
     void end();
 
     void drawShape(const UiShape& shape);
-    // Draws a text image cached for (owner, slot): re-rendered only when spec or the colour's RGB changes
-    // (opacity alone does not render again). Placed in rect by the spec's alignment.
-    void drawText(const Object* owner, int slot, const TextSpec& spec, const UiRect& rect,
+    // Draws a text image cached for (owner, slot): re-rendered only when request or the colour's RGB changes
+    // (opacity alone does not render again). Placed in rect by the request's alignment.
+    void drawText(const Object* owner, int slot, const TextSpec& request, const UiRect& rect,
                   const Color& color);
     // The uploaded copy of a texture (re-uploaded when its version changes); null for null or empty ones.
     SDL_Texture* texture(const std::shared_ptr<Texture>& texture);
@@ -63,7 +63,7 @@ class UiPainter {
   private:
     struct TextEntry {
         Ref<Object> owner;
-        TextSpec spec;
+        TextSpec request;
         uint32_t rgb = 0;  // colour the glyphs were rendered in
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

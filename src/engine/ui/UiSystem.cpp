@@ -428,14 +428,14 @@ void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {
         bg.color =
             static_cast<int>(i) == d.value() ? Color::lerp(d.listColor, Color::white(), 0.2f) : d.listColor;
         painter.drawShape(bg);
-        TextSpec spec;
-        spec.text = d.options[i];
-        spec.pixelSize = px;
-        spec.align = TextAnchor::MiddleLeft;
+        TextSpec request;
+        request.text = d.options[i];
+        request.pixelSize = px;
+        request.align = TextAnchor::MiddleLeft;
         UiRect inset = items[i];
         inset.min.x += px * 0.6f;
         inset.size.x = std::max(0.0f, inset.size.x - px * 1.2f);
-        painter.drawText(&d, static_cast<int>(i) + 1, spec, inset, d.itemTextColor);
+        painter.drawText(&d, static_cast<int>(i) + 1, request, inset, d.itemTextColor);
     }
 }
 

@@ -62,11 +62,11 @@ TEST(UiText, EveryLanguageRendersRealGlyphs) {
         EXPECT_EQ(FontLibrary::scriptOf(s.text), s.script) << s.language;
         // Every code point has a glyph in the font it is drawn with: no empty boxes.
         EXPECT_TRUE(fonts.covers(s.script, s.text)) << s.language;
-        TextSpec spec;
-        spec.text = s.text;
-        spec.pixelSize = 24;
+        TextSpec request;
+        request.text = s.text;
+        request.pixelSize = 24;
         FontScript used = FontScript::Latin;
-        SDL_Surface* surface = fonts.render(spec, &used);
+        SDL_Surface* surface = fonts.render(request, &used);
         ASSERT_NE(surface, nullptr) << s.language;
         EXPECT_EQ(used, s.script) << s.language;
         EXPECT_GT(surface->w, 24) << s.language;

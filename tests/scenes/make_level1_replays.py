@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes the recorded playthroughs of The Hollow (level 1) that CTest replays headless:
+
+  level1_complete.txt  start to finish: the pause menu, every checkpoint, the finish
+  level1_deaths.txt    dies on each hazard kind; restarts from the start, and once pays for the last checkpoint
+
+A replay is one input event a line (`FRAME down CODE`, `axis NAME VALUE`, `click PATH`, `joystick X Y`), frames
+counted from the program's first frame. The level is deterministic, so the same inputs give the same run; the
+routes below were found by driving the game headless (--screenshot-every, --log) and adjusting the waits. After
+changing the level, run this script again and check both replays with the CTest (Level1Replay*).
+
+The level's moving hazards run on the scene's clock, so the routes wait for their phase with wait_phase instead of
+counting on how long the way there took. Run from anywhere: python3 tests/scenes/make_level1_replays.py
+"""
+import os
+
+KEYS = {"D": 100, "A": 97, "W": 119, "S": 115, "SPACE": 32, "F": 102, "SHIFT": 304, "ESC": 27}
+# The same actions on the first gamepad: the stick's axes and the saved bindings (jump 352, action 353).
+PAD_AXES = {"D": ("Horizontal", 1), "A": ("Horizontal", -1), "W": ("Vertical", -1), "S": ("Vertical", 1)}
+PAD_KEYS = {"SPACE": 352, "F": 353}
+
+
+class Script:
+    def __init__(self):
+        self.f = 0
+        self.lines = []
+        self.held = set()
+        self.scene_start = 0  # frame the current scene instance was loaded in (its clocks start there)
+        self.pad = False  # play with the gamepad instead of the keyboard
+
+    def wait_phase(self, period, phase):
+        """Waits until the scene's clock, in seconds, is at phase within period (the next such frame)."""
+        p, ph = int(round(period * 60)), int(round(phase * 60))
+        t = self.f - self.scene_start
+        self.f += (ph - t) % p
+        return self
+
+    def note(self, text):
+        self.lines.append((self.f, "# " + text))
+        return self
+
+    def wait(self, n):
+        self.f += int(n)
+        return self
+
+    def down(self, k):
+        if self.pad and k in PAD_AXES:
+            self.lines.append((self.f, "axis %s %d" % PAD_AXES[k]))
+        else:
+            self.lines.append((self.f, "down %d" % (PAD_KEYS[k] if self.pad and k in PAD_KEYS else KEYS[k])))
+        self.held.add(k)
+        return self
+
+    def up(self, k):
+        if self.pad and k in PAD_AXES:
+            self.lines.append((self.f, "axis %s 0" % PAD_AXES[k][0]))
+        else:
+            self.lines.append((self.f, "up %d" % (PAD_KEYS[k] if self.pad and k in PAD_KEYS else KEYS[k])))
+        self.held.discard(k)
+        return self
+
+    def pause(self, n, resume="/HUD/PauseMenu/Panel/Resume"):
+        """Opens the pause menu with the pause key and closes it n frames later with its resume button. The scene's
+        clocks stand still meanwhile."""
+        self.tap("ESC").wait(n).click(resume).wait(2)
+        self.scene_start += n + 3
+        return self
+
+    def hold(self, k, n):
+        self.down(k).wait(n).up(k)
+        return self
+
+    def tap(self, k):
+        return self.hold(k, 1)
+
+    def click(self, path):
+        self.lines.append((self.f, "click " + path))
+        return self
+
+    def joystick(self, x, y):
+        self.lines.append((self.f, "joystick %g %g" % (x, y)))
+        return self
+
+    def quit(self):
+        self.lines.append((self.f, "quit"))
+        return self
+
+    def text(self):
+        out = []
+        for f, l in self.lines:
+            out.append(l if l.startswith("#") else "%d %s" % (f, l))
+        return "\n".join(out) + "\n"
+
+    def write(self, path, header=""):
+        with open(path, "w") as fh:
+            fh.write(header + self.text())
+
+
+# --- The route, in segments that start where the previous one ends ----------------------------------------
+
+
+def start_to_shaft(s):
+    s.note("walk right and jump the spikes (with the on-screen jump button)").wait(10).down("D").wait(72)
+    s.click("/HUD/Controls/JumpButton").wait(1)
+    s.note("on past checkpoint 0, under the pillar into the shaft; stop short of its wall").wait(176).up("D").wait(20)
+
+
+def shaft(s):
+    s.note("the wall-jump shaft: jump at the right wall, then from wall to wall")
+    s.down("D").tap("SPACE").wait(24)
+    for d in ["A", "D", "A", "D"]:
+        other = "D" if d == "A" else "A"
+        s.up(other).down(d).wait(2).tap("SPACE").wait(28)
+    s.wait(40).up("D")
+
+
+def plateau_to_pit(s, run=55):
+    s.note("over the fire pit, then down into the crate pit")
+    s.down("D").wait(run).tap("SPACE").wait(150).up("D").wait(30)
+
+
+def crate_pit(s):
+    s.note("the crate sits in the corner: pull it out")
+    s.hold("A", 8).wait(6).tap("F").wait(10).hold("D", 240).wait(4).tap("F").wait(6)
+    s.note("step back, jump over it, land behind it")
+    s.hold("D", 12).wait(4).down("A").tap("SPACE").wait(44).up("A").wait(45)
+    s.note("push it to the ledge wall")
+    s.hold("D", 3).wait(4).tap("F").wait(6).hold("D", 400).wait(4).tap("F").wait(6)
+
+
+def onto_ledge(s):
+    s.note("back off, hop onto the crate, then up onto the ledge")
+    s.hold("A", 8).wait(4).down("D").tap("SPACE").wait(20).up("D").wait(60)
+    s.tap("SPACE").wait(8).hold("D", 50).wait(10)
+
+
+def ladder(s):
+    s.note("past checkpoint 2 to the ladder: jump at it from a step away (walking into it would only meet the wall"
+           " behind), then climb over its top")
+    s.down("D").wait(130).tap("SPACE").wait(20).up("D").down("W").wait(230).up("W").wait(30)
+
+
+def high_ground(s):
+    s.note("under the crusher while it is up, over the acid")
+    s.wait_phase(3.0, 2.3).down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
+    s.note("follow the pendulum out, pass under it at the top of its swing, drop to the low road")
+    s.wait_phase(4.0, 0.58).down("D").wait(180).up("D")
+
+
+def low_road(s):
+    s.note("low road: jump the saw, wait for the floor blades to sink, jump the ice")
+    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
+    s.wait_phase(2.0, 1.9).down("D").wait(91).tap("SPACE").wait(55)
+    s.note("through the teleporter and on to the finish")
+    s.wait(520).up("D").wait(60)
+
+
+def complete(path):
+    s = Script()
+    s.note("open the pause menu with the pause key, close it with its resume button")
+    s.wait(20).pause(40)
+    start_to_shaft(s)
+    shaft(s)
+    plateau_to_pit(s)
+    crate_pit(s)
+    onto_ledge(s)
+    ladder(s)
+    high_ground(s)
+    low_road(s)
+    s.note("the level-complete panel shows 0.2 s after the finish; look at it a moment, then stop").wait(60).quit()
+    s.write(path)
+
+
+# --- Deaths --------------------------------------------------------------------------------------------------
+
+
+OVER = "/HUD/GameOver/Panel/"
+RELOAD = 3  # frames from a click on a panel button to the first frame of the reloaded scene's clock
+
+
+def restart(s, button, settle=30):
+    s.click(OVER + button)
+    s.scene_start = s.f + RELOAD
+    s.wait(RELOAD + settle)
+
+
+def game_over_wait(s, delay):
+    """Waits out the death's delay, a possible advert, and a little more."""
+    s.wait(int((delay + 6.5) * 60))
+
+
+def deaths(path):
+    s = Script()
+    s.note("attempt 1: walk into the spikes with the on-screen joystick")
+    s.wait(10).joystick(1, 0).wait(120).joystick(0, 0)
+    game_over_wait(s, 4)
+    restart(s, "Restart")
+
+    s.note("attempt 2: up the shaft to checkpoint 1 with the gamepad, then into the fire")
+    s.pad = True
+    start_to_shaft(s)
+    shaft(s)
+    s.down("D").wait(120).up("D")
+    s.pad = False
+    game_over_wait(s, 4)
+    s.note("pay for checkpoint 1: the level reloads there")
+    restart(s, "Checkpoint")
+
+    s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the crusher")
+    plateau_to_pit(s, run=46)
+    crate_pit(s)
+    onto_ledge(s)
+    ladder(s)
+    s.wait_phase(3.0, 1.2).down("D").wait(80).up("D")
+    game_over_wait(s, 4)
+    s.note("the next restart costs 20 coins: not enough, so decline the store and restart the level")
+    s.click(OVER + "Checkpoint").wait(20).click("/HUD/NotEnoughCoins/Panel/No").wait(20)
+    restart(s, "Restart")
+
+    def to_high_ground():
+        start_to_shaft(s)
+        shaft(s)
+        plateau_to_pit(s)
+        crate_pit(s)
+        onto_ledge(s)
+        ladder(s)
+
+    s.note("attempt 4: the whole way up again, then into the acid")
+    to_high_ground()
+    s.wait_phase(3.0, 2.3).down("D").wait(140).up("D")
+    game_over_wait(s, 4)
+    restart(s, "Restart")
+
+    s.note("attempt 5: into the pendulum")
+    to_high_ground()
+    s.wait_phase(3.0, 2.3).down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
+    s.wait_phase(4.0, 2.2).down("D").wait(100).up("D")
+    game_over_wait(s, 4)
+    restart(s, "Restart")
+
+    def to_low_road():
+        to_high_ground()
+        high_ground(s)
+
+    s.note("attempt 6: down to the low road, into the saw")
+    to_low_road()
+    s.down("D").wait(60).up("D")
+    game_over_wait(s, 8)
+    restart(s, "Restart")
+
+    s.note("attempt 7: past the saw, into the floor blades as they rise")
+    to_low_road()
+    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
+    s.wait_phase(2.0, 0.6).down("D").wait(60).up("D")
+    game_over_wait(s, 8)
+    restart(s, "Restart")
+
+    s.note("attempt 8: past the saw and the blades, into the ice")
+    to_low_road()
+    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
+    s.wait_phase(2.0, 1.9).down("D").wait(120).up("D")
+    game_over_wait(s, 2)
+    s.quit()
+    s.write(path)
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    complete(os.path.join(here, "level1_complete.txt"))
+    deaths(os.path.join(here, "level1_deaths.txt"))
