@@ -193,6 +193,9 @@ class PlayerController : public Component {
     void icepush(const Node& ice);
     void blood();
     void hideeyes(bool andTail);
+    // The end the blade deaths share: the body stops, bleeds and its eyes go out 0.8 s later.
+    Routine bleedout();
+    void playDeathClip(int deathtype);
     void stopwalk();
     Material* bodymaterial() const;
     Routine dissolve(float limit, float hideAbove);

@@ -225,19 +225,26 @@ Routine PlayerController::aciddeath() {
     if (bubbles) world().destroy(bubbles.get());
 }
 
+Routine PlayerController::bleedout() {
+    setKinematic(true);
+    blood();
+    co_await seconds(0.8f);
+    hideeyes(false);
+}
+
+void PlayerController::playDeathClip(int deathtype) {
+    if (!anm) return;
+    anm->setInteger("deathtype", deathtype);
+    anm->setTrigger("Death");
+}
+
 Routine PlayerController::spikedeath() {
     logEvent("death", "spikedeath");
     if (control) control->gameOverr(4);
     stopallmovt = true;
     stopwalk();
-    if (anm) {
-        anm->setInteger("deathtype", 1);
-        anm->setTrigger("Death");
-    }
-    setKinematic(true);
-    blood();
-    co_await seconds(0.8f);
-    hideeyes(false);
+    playDeathClip(1);
+    co_await bleedout();
 }
 
 // The character rides the trap from here on.
@@ -247,14 +254,8 @@ Routine PlayerController::trap2death(Ref<Node> par) {
     stopallmovt = true;
     stopwalk();
     if (par) node().setParent(par.get());
-    if (anm) {
-        anm->setInteger("deathtype", 1);
-        anm->setTrigger("Death");
-    }
-    setKinematic(true);
-    blood();
-    co_await seconds(0.8f);
-    hideeyes(false);
+    playDeathClip(1);
+    co_await bleedout();
 }
 
 // Crushed: the pose freezes where it is, no death clip.
@@ -265,10 +266,7 @@ Routine PlayerController::trap6death(Ref<Node> par) {
     if (par) node().setParent(par.get());
     stopwalk();
     setAnimSpeed(0);
-    setKinematic(true);
-    blood();
-    co_await seconds(0.8f);
-    hideeyes(false);
+    co_await bleedout();
 }
 
 Routine PlayerController::trap1death(bool left) {
@@ -340,10 +338,7 @@ Routine PlayerController::zombiebossdeath() {
     if (control) control->gameOverr(2);
     stopallmovt = true;
     stopwalk();
-    if (anm) {
-        anm->setInteger("deathtype", 1);
-        anm->setTrigger("Death");
-    }
+    playDeathClip(1);
     // Dynamic, so a character thrown by the boss or the ice keeps flying.
     setKinematic(false);
     blood();

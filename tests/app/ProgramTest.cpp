@@ -6,28 +6,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameBinary.h"
 #include "app/CommandLine.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = gloam::test::GameRun;
 
-// Runs the game binary with the given arguments through the shell; standard error is merged when asked.
 Result runGame(const std::string& args, bool withStderr = false) {
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
-                            GLOAMHOLD_BIN + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return gloam::test::runGame(args, withStderr);
 }
 
 int countLines(const std::string& s, const std::string& prefix) {

@@ -3,6 +3,8 @@
 // replays are written by make_level1_replays.py; a change to the level that breaks them fails here.
 #include <gtest/gtest.h>
 
+#include "GameBinary.h"
+
 #include <array>
 #include <cstdio>
 #include <map>
@@ -15,24 +17,8 @@
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string out;  // standard output and, with the log, standard error
-};
-
-GameRun runGame(const std::string& args) {
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
-                            GLOAMHOLD_BIN + " " + args + " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using gloam::test::GameRun;
+using gloam::test::runGame;
 
 std::string replay(const std::string& name) {
     return std::string(GLOAM_TEST_DIR) + "/scenes/" + name;

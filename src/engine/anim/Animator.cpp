@@ -10,22 +10,6 @@
 
 namespace gloam {
 
-namespace {
-const char* typeWord(ParamType t) {
-    switch (t) {
-        case ParamType::Bool:
-            return "bool";
-        case ParamType::Int:
-            return "int";
-        case ParamType::Float:
-            return "float";
-        case ParamType::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-}  // namespace
-
 void Animator::reflect(Reflector<Animator>& r) {
     r.field("controller", &Animator::controller_)
         .field("speed", &Animator::speed)
@@ -96,7 +80,7 @@ int Animator::param(std::string_view name, ParamType type, bool forWrite) const 
                        std::string(name) + "\"");
         else
             logWarning(owner() + ": parameter \"" + std::string(name) + "\" is a " +
-                       typeWord(controller_->parameters[i].type) + ", not a " + typeWord(type));
+                       paramTypeName(controller_->parameters[i].type) + ", not a " + paramTypeName(type));
     }
     return -1;
 }

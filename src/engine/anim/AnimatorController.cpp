@@ -20,20 +20,6 @@ void allowKeys(const nlohmann::json& j, std::initializer_list<const char*> keys,
             fail(where, std::string("unknown ") + what + " key \"" + key + "\"");
 }
 
-const char* typeName(ParamType t) {
-    switch (t) {
-        case ParamType::Bool:
-            return "bool";
-        case ParamType::Int:
-            return "int";
-        case ParamType::Float:
-            return "float";
-        case ParamType::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
 struct Reader {
     AnimatorController& c;
     const nlohmann::json& root;
@@ -104,11 +90,12 @@ struct Reader {
         const bool flag = p.type == ParamType::Bool || p.type == ParamType::Trigger;
         const bool numeric = cond.mode != ConditionMode::If && cond.mode != ConditionMode::IfNot;
         if (flag == numeric)
-            fail(at, "mode " + m + " does not apply to the " + typeName(p.type) + " parameter \"" + p.name +
-                         "\"");
+            fail(at, "mode " + m + " does not apply to the " + paramTypeName(p.type) + " parameter \"" +
+                         p.name + "\"");
         if ((cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual) &&
             p.type != ParamType::Int)
-            fail(at, "mode " + m + " needs an int parameter; \"" + p.name + "\" is a " + typeName(p.type));
+            fail(at,
+                 "mode " + m + " needs an int parameter; \"" + p.name + "\" is a " + paramTypeName(p.type));
         if (numeric) {
             if (!value.is_number()) fail(at, "mode " + m + " needs a number \"value\"");
             cond.threshold = value.get<float>();
@@ -190,8 +177,8 @@ struct Reader {
                                     : param.type == ParamType::Float ? d->is_number()
                                                                      : false;
                     if (!ok)
-                        fail(at, std::string("a ") + typeName(param.type) + " parameter cannot default to " +
-                                     d->dump());
+                        fail(at, std::string("a ") + paramTypeName(param.type) +
+                                     " parameter cannot default to " + d->dump());
                     param.defaultValue = d->is_boolean() ? (d->get<bool>() ? 1.0f : 0.0f) : d->get<float>();
                 }
                 c.parameters.push_back(std::move(param));
@@ -263,6 +250,20 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
     Reader r{*c, j, where, assets, {}};
     r.read();
     return c;
+}
+
+const char* paramTypeName(ParamType t) {
+    switch (t) {
+        case ParamType::Bool:
+            return "bool";
+        case ParamType::Int:
+            return "int";
+        case ParamType::Float:
+            return "float";
+        case ParamType::Trigger:
+            return "trigger";
+    }
+    return "?";
 }
 
 }  // namespace gloam

@@ -29,6 +29,8 @@
 namespace gloam {
 
 enum class ParamType { Bool, Int, Float, Trigger };
+// "bool", "int", "float" or "trigger", as data writes them.
+const char* paramTypeName(ParamType t);
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorParameter {
