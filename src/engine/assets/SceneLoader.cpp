@@ -138,14 +138,13 @@ Node* SceneLoader::spawnTemplate(World& world, const Template& tmpl, Node* paren
     tctx.file = tmpl.file;
     tctx.world = &world;
     tctx.assets = &world.assets();
-    Node* node = build(world, tmpl.node, parent, tctx, tctx);
+    Node* node = build(world, tmpl.node, parent, tctx);
     tctx.root = node;
     tctx.runDeferred();
     return node;
 }
 
-Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, LoadContext& ctx,
-                         LoadContext& sceneCtx) {
+Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, LoadContext& ctx) {
     if (!jIn.is_object()) ctx.fail("a node must be an object");
     nlohmann::json expanded;
     const nlohmann::json* jp = &jIn;
@@ -209,7 +208,7 @@ Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, 
     }
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) ctx.fail("\"children\" must be a list of nodes");
-        for (auto& c : *it) build(world, c, node, ctx, sceneCtx);
+        for (auto& c : *it) build(world, c, node, ctx);
     }
     ctx.nodePath = parentPath;
     ctx.self = nullptr;
@@ -231,7 +230,7 @@ void SceneLoader::loadScene(World& world, const nlohmann::json& scene, const std
     BuildScope scope(world, world.root());
     if (auto it = scene.find("nodes"); it != scene.end()) {
         if (!it->is_array()) ctx.fail("\"nodes\" must be a list");
-        for (auto& n : *it) build(world, n, &world.root(), ctx, ctx);
+        for (auto& n : *it) build(world, n, &world.root(), ctx);
     }
     ctx.runDeferred();
     scope.ok = true;

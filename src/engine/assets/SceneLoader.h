@@ -39,8 +39,7 @@ class SceneLoader {
     static void registerExpander(const std::string& key, Expander expander);
 
   private:
-    static Node* build(World& world, const nlohmann::json& j, Node* parent, LoadContext& ctx,
-                       LoadContext& overridesCtx);
+    static Node* build(World& world, const nlohmann::json& j, Node* parent, LoadContext& ctx);
     static void applyComponents(World& world, Node& node, const nlohmann::json& list, LoadContext& ctx,
                                 bool mergeExisting);
     static void applyNodeKeys(World& world, Node& node, const nlohmann::json& j, LoadContext& ctx);
