@@ -68,11 +68,11 @@ json controller() {
             {"anyState", {{{"to", "Jump"}, {"conditions", json::array({json::array({"jump", "If"})})}}}}};
 }
 
-struct Level {
+struct AnimLevel {
     World world;
     std::vector<Animator*> animators;
 
-    explicit Level(int count) {
+    explicit AnimLevel(int count) {
         registerAllTypes();
         Registry::instance().add<BenchFootsteps>("BenchFootsteps");
         installAnimation(world);
@@ -108,7 +108,7 @@ struct Level {
 
 // The animation system's share of a frame.
 void BM_AnimatorsPerFrame(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)));
+    AnimLevel level(static_cast<int>(state.range(0)));
     AnimationSystem* system = level.world.system<AnimationSystem>();
     long frame = 0;
     for (auto _ : state) {
@@ -125,7 +125,7 @@ BENCHMARK(BM_AnimatorsPerFrame)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // A whole world frame with only animation installed, for the per-frame cost around it.
 void BM_WorldFrameWithAnimators(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)));
+    AnimLevel level(static_cast<int>(state.range(0)));
     long frame = 0;
     for (auto _ : state) {
         level.drive(frame++);

@@ -39,8 +39,8 @@ class Idle : public Component {
     void update() override { ++phase; }
 };
 
-struct Level {
-    explicit Level(bool withAudio) {
+struct AudioLevel {
+    explicit AudioLevel(bool withAudio) {
         if (withAudio) world.addSystem<AudioSystem>(std::make_unique<SilentMixer>());
         auto music = clipOf(2.0, "bench/loop");
         auto step = clipOf(0.3, "bench/step");
@@ -68,20 +68,20 @@ struct Level {
 };
 
 void BM_LevelFrameWithAudio(benchmark::State& state) {
-    Level level(true);
+    AudioLevel level(true);
     for (auto _ : state) level.world.frame(1.0 / 60);
     state.counters["playing"] = static_cast<double>(level.world.system<AudioSystem>()->playingCount());
 }
 BENCHMARK(BM_LevelFrameWithAudio)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameWithoutAudio(benchmark::State& state) {
-    Level level(false);
+    AudioLevel level(false);
     for (auto _ : state) level.world.frame(1.0 / 60);
 }
 BENCHMARK(BM_LevelFrameWithoutAudio)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrameUpdate(benchmark::State& state) {
-    Level level(true);
+    AudioLevel level(true);
     AudioSystem* audio = level.world.system<AudioSystem>();
     for (auto _ : state) audio->frameUpdate(level.world, 1.0f / 60);
 }

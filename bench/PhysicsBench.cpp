@@ -21,12 +21,12 @@ constexpr int kStatics = 1000;
 constexpr int kBodies = 300;
 constexpr float kLevelLength = 600.0f;  // world units along z
 
-struct Level {
+struct PhysicsLevel {
     World world;
     PhysicsSystem* physics = nullptr;
     std::vector<Rigidbody*> bodies;
 
-    Level() {
+    PhysicsLevel() {
         physics = &world.addSystem<PhysicsSystem>(world);
         Node* scenery = world.createNode("Scenery");
         // 600 floor tiles, 250 ledges and 150 walls.
@@ -73,7 +73,7 @@ struct Level {
 
 // Bodies left alone: most of them sleep, as in a level where only the character and a few crates move.
 void BM_PhysicsStepSettled(benchmark::State& state) {
-    Level level;
+    PhysicsLevel level;
     for (auto _ : state) level.physics->fixedStep(level.world, 0.02f);
     int sleeping = 0;
     for (Rigidbody* rb : level.bodies) sleeping += rb->isSleeping();
@@ -85,7 +85,7 @@ BENCHMARK(BM_PhysicsStepSettled)->Unit(benchmark::kMicrosecond);
 
 // The worst case: every body awake and in contact, and one in ten moved by game code each step.
 void BM_PhysicsStepAllAwake(benchmark::State& state) {
-    Level level;
+    PhysicsLevel level;
     for (auto _ : state) {
         for (size_t i = 0; i < level.bodies.size(); ++i) {
             level.bodies[i]->wakeUp();
@@ -100,7 +100,7 @@ BENCHMARK(BM_PhysicsStepAllAwake)->Unit(benchmark::kMicrosecond);
 // 10,000 rays of the kinds game code casts: ground checks (0.3 down), front checks (0.5 along z) and long
 // sight lines (10 along z), from random places along the level.
 void BM_Raycasts10000(benchmark::State& state) {
-    Level level;
+    PhysicsLevel level;
     Random random(7);
     struct Ray {
         Vec3 origin, direction;

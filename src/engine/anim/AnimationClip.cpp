@@ -24,10 +24,6 @@ constexpr PropertyName kProperties[] = {
     {ClipProperty::Field, "field"},
 };
 
-[[noreturn]] void fail(const std::string& where, const std::string& message) {
-    throw LoadError(where + ": " + message);
-}
-
 bool allNumbers(const nlohmann::json& j) {
     return j.is_array() &&
            std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); });
@@ -76,7 +72,7 @@ void readValue(ClipTrack& track, const nlohmann::json& v, bool first, const std:
             } else if (allNumbers(v) && v.size() >= 2 && v.size() <= 4) {
                 width = static_cast<int>(v.size());
             } else {
-                fail(where, std::string("a field key is a number, a bool or a list of 2 to 4 numbers, got ") +
+                failAt(where, std::string("a field key is a number, a bool or a list of 2 to 4 numbers, got ") +
                                 jsonKindName(v));
             }
             if (first) {
@@ -84,7 +80,7 @@ void readValue(ClipTrack& track, const nlohmann::json& v, bool first, const std:
                 track.boolean = boolean;
                 if (boolean) track.step = true;
             } else if (width != track.width || boolean != track.boolean) {
-                fail(where, "every key of a field track must have the same kind of value");
+                failAt(where, "every key of a field track must have the same kind of value");
             }
             if (boolean)
                 track.values.push_back(v.get<bool>() ? 1.0f : 0.0f);
@@ -111,55 +107,55 @@ int widthOf(ClipProperty p) {
 }
 
 ClipTrack readTrack(const nlohmann::json& j, const std::string& where) {
-    if (!j.is_object()) fail(where, "a track must be an object");
+    if (!j.is_object()) failAt(where, "a track must be an object");
     for (auto& [key, value] : j.items())
         if (key != "path" && key != "property" && key != "name" && key != "component" && key != "keys" &&
             key != "interpolation")
-            fail(where, "unknown track key \"" + key + "\"");
+            failAt(where, "unknown track key \"" + key + "\"");
     ClipTrack t;
     if (auto p = j.find("path"); p != j.end()) {
-        if (!p->is_string()) fail(where, "\"path\" must be a string of child names");
+        if (!p->is_string()) failAt(where, "\"path\" must be a string of child names");
         t.path = p->get<std::string>();
         if (!t.path.empty() && (t.path.front() == '/' || t.path.find(':') != std::string::npos))
-            fail(where, "\"path\" \"" + t.path + "\" must be a child path like \"Body/Arm\"");
+            failAt(where, "\"path\" \"" + t.path + "\" must be a child path like \"Body/Arm\"");
     }
-    if (!j.contains("property") || !j["property"].is_string()) fail(where, "a track needs a \"property\"");
+    if (!j.contains("property") || !j["property"].is_string()) failAt(where, "a track needs a \"property\"");
     const std::string prop = j["property"].get<std::string>();
     const auto* found = std::find_if(std::begin(kProperties), std::end(kProperties),
                                      [&](const PropertyName& p) { return prop == p.name; });
     if (found == std::end(kProperties))
-        fail(where, "unknown property \"" + prop +
+        failAt(where, "unknown property \"" + prop +
                         "\" (position, euler, scale, active, materialFloat, materialColor, enabled, field)");
     t.property = found->property;
     t.width = widthOf(t.property);
     for (const char* key : {"name", "component"})
         if (auto it = j.find(key); it != j.end() && !it->is_string())
-            fail(where, std::string("\"") + key + "\" must be a string");
+            failAt(where, std::string("\"") + key + "\" must be a string");
     t.name = j.value("name", std::string());
     t.component = j.value("component", std::string());
     const bool needsName = t.property == ClipProperty::MaterialFloat ||
                            t.property == ClipProperty::MaterialColor || t.property == ClipProperty::Field;
-    if (needsName && t.name.empty()) fail(where, "a " + prop + " track needs a \"name\"");
+    if (needsName && t.name.empty()) failAt(where, "a " + prop + " track needs a \"name\"");
     if ((t.property == ClipProperty::Enabled || t.property == ClipProperty::Field) && t.component.empty())
-        fail(where, "a " + prop + " track needs a \"component\" type");
+        failAt(where, "a " + prop + " track needs a \"component\" type");
     if (auto it = j.find("interpolation"); it != j.end()) {
         if (*it == "step")
             t.step = true;
         else if (*it != "linear")
-            fail(where, "\"interpolation\" is \"linear\" or \"step\"");
+            failAt(where, "\"interpolation\" is \"linear\" or \"step\"");
     }
     if (t.property == ClipProperty::Active || t.property == ClipProperty::Enabled) t.step = true;
 
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty())
-        fail(where, "a track needs a non-empty \"keys\" list");
+        failAt(where, "a track needs a non-empty \"keys\" list");
     for (size_t i = 0; i < keys->size(); ++i) {
         const auto& k = (*keys)[i];
         const std::string kw = where + ".keys[" + std::to_string(i) + "]";
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) fail(kw, "a key is [time, value]");
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) failAt(kw, "a key is [time, value]");
         const float time = k[0].get<float>();
-        if (!std::isfinite(time) || time < 0) fail(kw, "key time must be a number of seconds >= 0");
-        if (!t.times.empty() && time < t.times.back()) fail(kw, "keys must be in time order");
+        if (!std::isfinite(time) || time < 0) failAt(kw, "key time must be a number of seconds >= 0");
+        if (!t.times.empty() && time < t.times.back()) failAt(kw, "keys must be in time order");
         t.times.push_back(time);
         readValue(t, k[1], i == 0, kw);
     }
@@ -172,7 +168,7 @@ MethodArg readArg(const nlohmann::json& a, const std::string& where) {
     if (a.is_number_integer()) return a.get<int>();
     if (a.is_number()) return a.get<float>();
     if (a.is_string()) return a.get<std::string>();
-    fail(where, std::string("an event argument is a bool, number or string, got ") + jsonKindName(a));
+    failAt(where, std::string("an event argument is a bool, number or string, got ") + jsonKindName(a));
 }
 
 }  // namespace
@@ -210,48 +206,48 @@ float AnimationClip::localTime(double t) const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, const std::string& where) {
-    if (!j.is_object()) fail(where, "a clip must be an object");
+    if (!j.is_object()) failAt(where, "a clip must be an object");
     for (auto& [key, value] : j.items())
         if (key != "name" && key != "length" && key != "loop" && key != "tracks" && key != "events" &&
             key != "comment")
-            fail(where, "unknown clip key \"" + key + "\"");
+            failAt(where, "unknown clip key \"" + key + "\"");
     auto clip = std::make_shared<AnimationClip>();
     if (auto n = j.find("name"); n != j.end()) {
-        if (!n->is_string()) fail(where, "\"name\" must be a string");
+        if (!n->is_string()) failAt(where, "\"name\" must be a string");
         clip->name = n->get<std::string>();
     }
     if (auto l = j.find("loop"); l != j.end()) {
-        if (!l->is_boolean()) fail(where, "\"loop\" must be true or false");
+        if (!l->is_boolean()) failAt(where, "\"loop\" must be true or false");
         clip->loop = l->get<bool>();
     }
     float last = 0;
     if (auto tr = j.find("tracks"); tr != j.end()) {
-        if (!tr->is_array()) fail(where, "\"tracks\" must be a list");
+        if (!tr->is_array()) failAt(where, "\"tracks\" must be a list");
         for (size_t i = 0; i < tr->size(); ++i) {
             clip->tracks.push_back(readTrack((*tr)[i], where + ": tracks[" + std::to_string(i) + "]"));
             last = std::max(last, clip->tracks.back().times.back());
         }
     }
     if (auto ev = j.find("events"); ev != j.end()) {
-        if (!ev->is_array()) fail(where, "\"events\" must be a list");
+        if (!ev->is_array()) failAt(where, "\"events\" must be a list");
         for (size_t i = 0; i < ev->size(); ++i) {
             const auto& e = (*ev)[i];
             const std::string ew = where + ": events[" + std::to_string(i) + "]";
-            if (!e.is_object()) fail(ew, "an event is {\"time\": s, \"method\": name, \"arg\": value}");
+            if (!e.is_object()) failAt(ew, "an event is {\"time\": s, \"method\": name, \"arg\": value}");
             for (auto& [key, value] : e.items())
                 if (key != "time" && key != "method" && key != "arg" && key != "component")
-                    fail(ew, "unknown event key \"" + key + "\"");
+                    failAt(ew, "unknown event key \"" + key + "\"");
             if (!e.contains("method") || !e["method"].is_string() || e["method"].get<std::string>().empty())
-                fail(ew, "an event needs a \"method\" name");
+                failAt(ew, "an event needs a \"method\" name");
             if (!e.contains("time") || !e["time"].is_number())
-                fail(ew, "an event needs a \"time\" in seconds");
+                failAt(ew, "an event needs a \"time\" in seconds");
             ClipEvent ce;
             ce.time = e["time"].get<float>();
             if (!std::isfinite(ce.time) || ce.time < 0)
-                fail(ew, "event time must be a number of seconds >= 0");
+                failAt(ew, "event time must be a number of seconds >= 0");
             ce.method = e["method"].get<std::string>();
             if (auto c = e.find("component"); c != e.end()) {
-                if (!c->is_string()) fail(ew, "\"component\" must be a type name");
+                if (!c->is_string()) failAt(ew, "\"component\" must be a type name");
                 ce.component = c->get<std::string>();
             }
             ce.arg = readArg(e.value("arg", nlohmann::json()), ew);
@@ -264,11 +260,11 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, 
     clip->length = last;
     if (auto l = j.find("length"); l != j.end()) {
         if (!l->is_number() || !std::isfinite(l->get<float>()) || l->get<float>() < 0)
-            fail(where, "\"length\" must be a number of seconds >= 0");
+            failAt(where, "\"length\" must be a number of seconds >= 0");
         clip->length = l->get<float>();
         for (const ClipEvent& e : clip->events)
             if (e.time > clip->length)
-                fail(where, "event \"" + e.method + "\" at " + std::to_string(e.time) +
+                failAt(where, "event \"" + e.method + "\" at " + std::to_string(e.time) +
                                 " s lies after the clip's "
                                 "length");
     }

@@ -70,6 +70,9 @@ float deltaAngle(float current, float target);
 float lerpAngle(float a, float b, float t);
 bool approximately(float a, float b);
 float sign(float v);  // 1 for v >= 0, else -1
+inline bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace math
 }  // namespace gloam

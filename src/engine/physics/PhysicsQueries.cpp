@@ -96,10 +96,6 @@ RaycastHit makeHit(const RayHitRecord& h, const Vec3& origin, const Vec3& dir) {
     return hit;
 }
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 namespace {
@@ -107,7 +103,7 @@ namespace {
 // Shared set-up of both ray casts: false when the ray is degenerate.
 bool prepareRay(const Vec3& origin, const Vec3& direction, float& maxDistance, Vec3& dir) {
     const float len = glm::length(direction);
-    if (!finite(origin) || !(len > 0) || !std::isfinite(len) || !(maxDistance > 0)) return false;
+    if (!math::isFinite(origin) || !(len > 0) || !std::isfinite(len) || !(maxDistance > 0)) return false;
     dir = direction / len;
     maxDistance = std::min(maxDistance, kMaxRayLength);
     return true;
@@ -149,7 +145,7 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(const Vec3& origin, const Vec3
 
 std::vector<Collider*> PhysicsSystem::overlapSphere(const Vec3& centre, float radius,
                                                     std::optional<LayerMask> mask, QueryTriggers triggers) {
-    if (!finite(centre) || !(radius >= 0) || !std::isfinite(radius)) return {};
+    if (!math::isFinite(centre) || !(radius >= 0) || !std::isfinite(radius)) return {};
     impl_->flush();
     const QueryFilter filter{mask.value_or(impl_->world.layers().defaultRaycastMask()).bits,
                              triggers == QueryTriggers::Collide};

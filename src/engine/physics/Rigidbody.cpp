@@ -26,10 +26,6 @@ constexpr std::array<std::pair<uint32_t, const char*>, 10> kConstraintNames = {{
     {RigidbodyConstraints::FreezeAll, "FreezeAll"},
 }};
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 void Codec<RigidbodyConstraints>::read(RigidbodyConstraints& out, const nlohmann::json& j, LoadContext& ctx) {
@@ -161,7 +157,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
-    if (!finite(v)) {
+    if (!math::isFinite(v)) {
         logWarning(node().path() + ": rigid body velocity is not a number; ignored");
         return;
     }
@@ -182,7 +178,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
-    if (!finite(w)) {
+    if (!math::isFinite(w)) {
         logWarning(node().path() + ": rigid body angular velocity is not a number; ignored");
         return;
     }
@@ -198,7 +194,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (!entry_ || isKinematic_) return;
-    if (!finite(force)) {
+    if (!math::isFinite(force)) {
         logWarning(node().path() + ": force is not a number; ignored");
         return;
     }
@@ -222,7 +218,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (!entry_ || isKinematic_) return;
-    if (!finite(torque)) {
+    if (!math::isFinite(torque)) {
         logWarning(node().path() + ": torque is not a number; ignored");
         return;
     }
@@ -250,7 +246,7 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
 void Rigidbody::addExplosionForce(float force, const Vec3& centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (!entry_ || isKinematic_) return;
-    if (!std::isfinite(force) || !finite(centre) || !std::isfinite(radius) ||
+    if (!std::isfinite(force) || !math::isFinite(centre) || !std::isfinite(radius) ||
         !std::isfinite(upwardsModifier)) {
         logWarning(node().path() + ": explosion values are not numbers; ignored");
         return;

@@ -18,6 +18,11 @@ class LoadError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws LoadError "WHERE: MESSAGE" for readers that track their position as a string.
+[[noreturn]] inline void failAt(const std::string& where, const std::string& message) {
+    throw LoadError(where + ": " + message);
+}
+
 class LoadContext {
   public:
     std::string file;          // the data file being read

@@ -9,29 +9,25 @@ namespace gloam {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& message) {
-    throw LoadError(where + ": " + message);
-}
-
 void allowKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, const std::string& where) {
     for (auto& [key, value] : j.items())
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
-            fail(where, "unknown key \"" + key + "\"");
+            failAt(where, "unknown key \"" + key + "\"");
 }
 
 float seconds(const nlohmann::json& j, const std::string& where, const char* what) {
     if (!j.is_number() || !std::isfinite(j.get<float>()) || j.get<float>() < 0)
-        fail(where, std::string(what) + " must be a number of seconds >= 0");
+        failAt(where, std::string(what) + " must be a number of seconds >= 0");
     return j.get<float>();
 }
 
 std::string target(const nlohmann::json& j, const std::string& where) {
     auto t = j.find("target");
     if (t == j.end() || !t->is_string() || t->get<std::string>().empty())
-        fail(where, "the track needs a \"target\" path (\"/Node\" or \"./Child\")");
+        failAt(where, "the track needs a \"target\" path (\"/Node\" or \"./Child\")");
     const std::string s = t->get<std::string>();
-    if (s.front() != '/' && s.front() != '.') fail(where, "target \"" + s + "\" must start with / or .");
-    if (s.find(':') != std::string::npos) fail(where, "target \"" + s + "\" names a node, not a component");
+    if (s.front() != '/' && s.front() != '.') failAt(where, "target \"" + s + "\" must start with / or .");
+    if (s.find(':') != std::string::npos) failAt(where, "target \"" + s + "\" names a node, not a component");
     return s;
 }
 
@@ -40,11 +36,11 @@ void readActivation(TimelineTrack& t, const nlohmann::json& j, const std::string
     t.target = target(j, where);
     auto clips = j.find("clips");
     if (clips == j.end() || !clips->is_array())
-        fail(where, "an activation track needs \"clips\": [[start, end]]");
+        failAt(where, "an activation track needs \"clips\": [[start, end]]");
     for (auto& c : *clips) {
-        if (!c.is_array() || c.size() != 2) fail(where, "an activation clip is [start, end] in seconds");
+        if (!c.is_array() || c.size() != 2) failAt(where, "an activation clip is [start, end] in seconds");
         const Vec2 r(seconds(c[0], where, "a clip start"), seconds(c[1], where, "a clip end"));
-        if (r.y < r.x) fail(where, "an activation clip ends before it starts");
+        if (r.y < r.x) failAt(where, "an activation clip ends before it starts");
         t.ranges.push_back(r);
     }
     if (auto p = j.find("postPlayback"); p != j.end()) {
@@ -54,7 +50,7 @@ void readActivation(TimelineTrack& t, const nlohmann::json& j, const std::string
                                                                       {"Revert", PostPlayback::Revert}};
         const auto* f = std::find_if(std::begin(kNames), std::end(kNames),
                                      [&](auto& n) { return p->is_string() && *p == n.first; });
-        if (f == std::end(kNames)) fail(where, "\"postPlayback\" is LeaveAsIs, Active, Inactive or Revert");
+        if (f == std::end(kNames)) failAt(where, "\"postPlayback\" is LeaveAsIs, Active, Inactive or Revert");
         t.postPlayback = f->second;
     }
 }
@@ -72,7 +68,7 @@ void readTransform(TimelineTrack& t, const nlohmann::json& j, const std::string&
         clip["tracks"].push_back(std::move(tr));
     }
     if (clip["tracks"].empty())
-        fail(where, "a transform track needs \"position\", \"euler\" or \"scale\" keys");
+        failAt(where, "a transform track needs \"position\", \"euler\" or \"scale\" keys");
     auto c = AnimationClip::fromJson(clip, where);
     c->name = "transform track of " + t.target;
     t.clip = c;
@@ -83,17 +79,17 @@ void readAnimation(TimelineTrack& t, const nlohmann::json& j, const std::string&
     t.target = target(j, where);
     if (auto s = j.find("start"); s != j.end()) t.start = seconds(*s, where, "\"start\"");
     auto c = j.find("clip");
-    if (c == j.end()) fail(where, "an animation track needs a \"clip\"");
+    if (c == j.end()) failAt(where, "an animation track needs a \"clip\"");
     if (c->is_object()) {
         t.clip = AnimationClip::fromJson(*c, where + ": clip");
     } else if (c->is_string() && assets) {
         try {
             t.clip = assets->load<AnimationClip>(c->get<std::string>());
         } catch (const LoadError& e) {
-            fail(where, e.what());
+            failAt(where, e.what());
         }
     } else {
-        fail(where, "\"clip\" is a clip asset name or a clip object");
+        failAt(where, "\"clip\" is a clip asset name or a clip object");
     }
 }
 
@@ -101,21 +97,21 @@ void readSignals(TimelineTrack& t, const nlohmann::json& j, const std::string& w
     allowKeys(j, {"type", "signals"}, where);
     auto s = j.find("signals");
     if (s == j.end() || !s->is_array())
-        fail(where, "a signal track needs \"signals\": [{\"time\", \"calls\"}]");
+        failAt(where, "a signal track needs \"signals\": [{\"time\", \"calls\"}]");
     for (size_t i = 0; i < s->size(); ++i) {
         const auto& e = (*s)[i];
         const std::string at = where + ": signals[" + std::to_string(i) + "]";
-        if (!e.is_object()) fail(at, "a signal is {\"time\": s, \"calls\": [...]}");
+        if (!e.is_object()) failAt(at, "a signal is {\"time\": s, \"calls\": [...]}");
         allowKeys(e, {"time", "calls"}, at);
-        if (!e.contains("time")) fail(at, "a signal needs a \"time\"");
+        if (!e.contains("time")) failAt(at, "a signal needs a \"time\"");
         TimelineSignal sig;
         sig.time = seconds(e["time"], at, "\"time\"");
         auto calls = e.find("calls");
-        if (calls == e.end() || !calls->is_array()) fail(at, "a signal needs a \"calls\" list");
+        if (calls == e.end() || !calls->is_array()) failAt(at, "a signal needs a \"calls\" list");
         for (auto& c : *calls)
             if (!c.is_object() || !c.contains("target") || !c.contains("method") ||
                 !c["target"].is_string() || !c["method"].is_string())
-                fail(at, "each call needs \"target\" and \"method\" strings");
+                failAt(at, "each call needs \"target\" and \"method\" strings");
         sig.calls = *calls;
         t.signals.push_back(std::move(sig));
     }
@@ -127,17 +123,17 @@ void readSignals(TimelineTrack& t, const nlohmann::json& j, const std::string& w
 
 std::shared_ptr<TimelineAsset> TimelineAsset::fromJson(const nlohmann::json& j, const std::string& where,
                                                        Assets* assets) {
-    if (!j.is_object()) fail(where, "a timeline must be an object");
+    if (!j.is_object()) failAt(where, "a timeline must be an object");
     allowKeys(j, {"duration", "tracks", "comment", "version"}, where);
     auto tl = std::make_shared<TimelineAsset>();
     auto tracks = j.find("tracks");
-    if (tracks == j.end() || !tracks->is_array()) fail(where, "a timeline needs a \"tracks\" list");
+    if (tracks == j.end() || !tracks->is_array()) failAt(where, "a timeline needs a \"tracks\" list");
     float end = 0;
     for (size_t i = 0; i < tracks->size(); ++i) {
         const auto& tj = (*tracks)[i];
         const std::string at = where + ": tracks[" + std::to_string(i) + "]";
         if (!tj.is_object() || !tj.contains("type") || !tj["type"].is_string())
-            fail(at, "a track needs a \"type\" (activation, transform, animation, signal)");
+            failAt(at, "a track needs a \"type\" (activation, transform, animation, signal)");
         const std::string type = tj["type"].get<std::string>();
         TimelineTrack t;
         if (type == "activation") {
@@ -156,7 +152,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::fromJson(const nlohmann::json& j, 
             readSignals(t, tj, at);
             if (!t.signals.empty()) end = std::max(end, t.signals.back().time);
         } else {
-            fail(at, "unknown track type \"" + type + "\" (activation, transform, animation, signal)");
+            failAt(at, "unknown track type \"" + type + "\" (activation, transform, animation, signal)");
         }
         tl->tracks.push_back(std::move(t));
     }
@@ -166,7 +162,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::fromJson(const nlohmann::json& j, 
         for (auto& t : tl->tracks)
             for (auto& s : t.signals)
                 if (s.time > tl->duration)
-                    fail(where, "a signal at " + std::to_string(s.time) +
+                    failAt(where, "a signal at " + std::to_string(s.time) +
                                     " s lies after the duration and never fires");
     }
     return tl;

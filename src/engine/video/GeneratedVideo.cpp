@@ -37,9 +37,9 @@ Vec2 rotate(Vec2 v, float degrees) {
 }
 
 // Pixels and canvas units; every fill is sampled 2 x 2 per pixel so silhouettes get soft edges.
-class Canvas {
+class PixelCanvas {
   public:
-    Canvas(int w, int h, uint8_t* px) : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
+    PixelCanvas(int w, int h, uint8_t* px) : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
 
     template <class Inside>
     void fill(Vec2 lo, Vec2 hi, const Color& c, Inside inside) {
@@ -168,7 +168,7 @@ State stateAt(const GeneratedVideo::Item& item, double t) {
     return s;
 }
 
-void paintFigure(Canvas& canvas, const GeneratedVideo::Item& item, const State& s) {
+void paintFigure(PixelCanvas& canvas, const GeneratedVideo::Item& item, const State& s) {
     const Vec2 feet = s.key.pos, size = s.key.size;
     const Color body = s.key.color.withAlpha(s.key.color.a * s.key.alpha);
     const float legLength = size.y * 0.42f, legWidth = size.x * 0.28f;
@@ -191,7 +191,7 @@ void paintFigure(Canvas& canvas, const GeneratedVideo::Item& item, const State& 
     }
 }
 
-void paintItem(Canvas& canvas, const GeneratedVideo::Item& item, double t) {
+void paintItem(PixelCanvas& canvas, const GeneratedVideo::Item& item, double t) {
     const State s = stateAt(item, t);
     const Key& k = s.key;
     const Color c = k.color.withAlpha(k.color.a * k.alpha);
@@ -291,7 +291,7 @@ GeneratedVideo GeneratedVideo::parse(const JsonReader& r, double length) {
 }
 
 void GeneratedVideo::paint(double t, int width, int height, uint8_t* out) const {
-    Canvas canvas(width, height, out);
+    PixelCanvas canvas(width, height, out);
     canvas.sky(sky);
     for (const Item& item : items) paintItem(canvas, item, t);
 }

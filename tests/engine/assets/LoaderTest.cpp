@@ -49,7 +49,7 @@ struct Probe : Component {
     void ping() { received = 1000; }
 };
 
-const bool kRegistered = [] {
+const bool kLoaderTypesRegistered = [] {
     Registry::instance().add<Probe>("Probe");
     Registry::instance().add<Stats>("Stats");
     return true;
@@ -67,7 +67,7 @@ std::string loadError(const std::string& sceneText) {
 }  // namespace
 
 TEST(Loader, ReadsEveryFieldKindAndResolvesReferences) {
-    (void)kRegistered;
+    (void)kLoaderTypesRegistered;
     test::TestWorld tw;
     tw->assets().putJson("templates/thing", nlohmann::json::parse(R"({"version": 1, "node": {"name": "Thing",
         "components": [{"type": "Probe", "label": "from-template", "peer": "/Inner:Probe"}],

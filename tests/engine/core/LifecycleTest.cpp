@@ -31,7 +31,7 @@ struct Recorder : Component {
     void onDestroy() override { note("onDestroy"); }
 };
 
-const bool kRegistered = [] {
+const bool kRecorderRegistered = [] {
     Registry::instance().add<Recorder>("Recorder");
     return true;
 }();
@@ -44,7 +44,7 @@ nlohmann::json twoNodes() {
 }  // namespace
 
 TEST(Lifecycle, FrameOrderAndReferencesResolvedBeforeAwake) {
-    (void)kRegistered;
+    (void)kRecorderRegistered;
     journal().clear();
     test::TestWorld tw;
     tw.load(twoNodes());
