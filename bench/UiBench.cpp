@@ -1,5 +1,5 @@
 // UI frame cost: 30 text labels (all ten languages) and 20 images (flat, rounded, filled, radial) laid out,
-// hit-tested and drawn per frame into a 1280 x 720 software renderer, as the menus and the HUD do. Texts are
+// hit-tested and drawn per frame into a 1280 x 720 frame, as the menus and the HUD do. Texts are
 // cached, so the steady frame draws glyph images; the "changing" run re-renders five labels every frame (a
 // coin counter, a typing dialogue line) to show what a text change costs.
 #include <benchmark/benchmark.h>
@@ -54,29 +54,20 @@ nlohmann::json menuScene() {
 }
 
 struct Bench {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    RasterBuffer frameBuffer{1280, 720};
     std::unique_ptr<World> world;
     UiSystem* ui = nullptr;
     Bench() {
         registerAllTypes();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
         world = std::make_unique<World>();
         ui = &installUi(*world, {1280, 720});
-        ui->setRenderer(renderer);
+        ui->setTarget(&frameBuffer.raster());
         world->scenes().loadSceneJson(menuScene(), "bench");
     }
-    ~Bench() {
-        world.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
+    ~Bench() { world.reset(); }
     void frame() {
-        SDL_SetRenderDrawColor(renderer, 10, 8, 16, 255);
-        SDL_RenderClear(renderer);
+        frameBuffer.raster().clear(SDL_Color{10, 8, 16, 255});
         world->frame(1.0 / 60.0);
-        SDL_RenderFlush(renderer);
     }
 };
 

@@ -27,7 +27,7 @@ bool mayHaveGpu() {
     return false;
 }
 
-// Asks OpenGL which renderer it is; software rasterisers cost 20-30x the CPU of SDL's own software path.
+// Asks OpenGL which renderer it is; showing frames through a software OpenGL costs far more than a plain copy.
 bool openGlIsRealGpu() {
     if (!mayHaveGpu()) return false;
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -49,11 +49,16 @@ bool openGlIsRealGpu() {
     return gpu;
 }
 
+// A window surface the rasteriser can draw into as it is.
+bool isXrgb(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u &&
+           s->format->Gmask == 0x0000FF00u && s->format->Bmask == 0x000000FFu && s->pitch % 4 == 0 &&
+           !SDL_MUSTLOCK(s);
+}
+
 }  // namespace
 
 Display::~Display() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -91,8 +96,8 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
         accelerated = true;
     else if (!(choice && std::strcmp(choice, "software") == 0))
         accelerated = openGlIsRealGpu();
-    // The software renderer would otherwise hand every frame to OpenGL (llvmpipe here) just to show it.
-    if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would otherwise hand every frame to OpenGL (llvmpipe without a GPU) just to show it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated ? "1" : "0");
 
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE);
@@ -100,73 +105,82 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    d->renderer_ =
-        SDL_CreateRenderer(d->window_, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
-    if (!d->renderer_ && accelerated)
-        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!d->renderer_) {
-        error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+    if (!d->windowSurface()) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
+    d->beginFrame();
     return d;
 }
 
 std::unique_ptr<Display> Display::createHeadless(int width, int height) {
     std::unique_ptr<Display> d(new Display());
-    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width > 0 ? width : 1, height > 0 ? height : 1, 32,
-                                                 SDL_PIXELFORMAT_XRGB8888);
-    if (!d->surface_) {
-        logError(std::string("cannot create the headless frame surface: ") + SDL_GetError());
-        return nullptr;
-    }
-    d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
-    if (!d->renderer_) {
-        logError(std::string("cannot create the software renderer: ") + SDL_GetError());
-        return nullptr;
-    }
+    d->buffer_.resize(width, height);
+    d->beginFrame();
     return d;
 }
 
+SDL_Surface* Display::windowSurface() const {
+    return window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
+Raster& Display::beginFrame() {
+    if (!window_) {
+        frame_ = buffer_.raster();
+        return frame_;
+    }
+    SDL_Surface* s = windowSurface();
+    if (isXrgb(s)) {
+        ownBuffer_ = false;
+        frame_ = Raster(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+        return frame_;
+    }
+    ownBuffer_ = true;
+    const int w = s ? s->w : 1, h = s ? s->h : 1;
+    if (buffer_.raster().width() != w || buffer_.raster().height() != h) buffer_.resize(w, h);
+    frame_ = buffer_.raster();
+    return frame_;
+}
+
 int Display::width() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+    if (const SDL_Surface* s = windowSurface()) return s->w;
+    return buffer_.raster().width();
 }
 
 int Display::height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+    if (const SDL_Surface* s = windowSurface()) return s->h;
+    return buffer_.raster().height();
 }
 
 std::string Display::deviceName() const {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
-    return info.name;
+    return "software";
 }
 
 void Display::present() {
-    if (window_)
-        SDL_RenderPresent(renderer_);
-    else
-        SDL_RenderFlush(renderer_);
+    if (!window_) return;
+    SDL_Surface* target = windowSurface();
+    if (!target) return;
+    if (ownBuffer_) {
+        // A window surface of another pixel format: SDL converts the frame into it.
+        Raster& f = buffer_.raster();
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(f.row(0)), f.width(),
+                                                               f.height(), 32, f.width() * 4,
+                                                               SDL_PIXELFORMAT_XRGB8888);
+        if (from) {
+            SDL_BlitSurface(from, nullptr, target, nullptr);
+            SDL_FreeSurface(from);
+        }
+    }
+    SDL_UpdateWindowSurface(window_);
 }
 
 std::vector<uint32_t> Display::readPixels() {
-    const int w = width(), h = height();
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    SDL_RenderFlush(renderer_);
-    if (surface_ && SDL_GetRenderTarget(renderer_) == nullptr) {
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
-            for (int x = 0; x < w; ++x) out[static_cast<size_t>(y) * w + x] = row[x] & 0x00FFFFFFu;
-        }
-        return out;
+    const Raster& f = frame_;
+    std::vector<uint32_t> out(static_cast<size_t>(f.width()) * f.height());
+    for (int y = 0; y < f.height(); ++y) {
+        const uint32_t* row = f.row(y);
+        for (int x = 0; x < f.width(); ++x) out[static_cast<size_t>(y) * f.width() + x] = row[x] & 0x00FFFFFFu;
     }
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_XRGB8888, out.data(), w * 4) != 0)
-        logError(std::string("cannot read the frame back: ") + SDL_GetError());
-    for (auto& p : out) p &= 0x00FFFFFFu;
     return out;
 }
 
@@ -182,7 +196,7 @@ uint64_t Display::hash() {
 }
 
 bool Display::savePng(const std::string& path) {
-    const int w = width(), h = height();
+    const int w = frame_.width(), h = frame_.height();
     std::vector<uint32_t> pixels = readPixels();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_XRGB8888);

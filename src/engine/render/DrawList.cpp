@@ -9,18 +9,6 @@ namespace {
 
 constexpr float kGuard = 8.0f;  // pixels beyond the clip rectangle a polygon may reach
 
-SDL_BlendMode sdlBlend(uint8_t b) {
-    switch (static_cast<BlendMode>(b)) {
-        case BlendMode::Opaque:
-            return SDL_BLENDMODE_NONE;
-        case BlendMode::Alpha:
-            return SDL_BLENDMODE_BLEND;
-        case BlendMode::Additive:
-            return SDL_BLENDMODE_ADD;
-    }
-    return SDL_BLENDMODE_NONE;
-}
-
 // Sutherland-Hodgman against one axis-aligned edge: keeps points with sign * (p[axis] - bound) <= 0.
 void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& out, int axis, float bound,
               float sign) {
@@ -55,7 +43,7 @@ void DrawList::begin(const SDL_Rect& clip) {
 }
 
 void DrawList::addPolygon(const ScreenVertex* v, int n, float depth, BlendMode blend) {
-    // A NaN depth would break the sort's ordering; NaN or infinite corners would reach SDL's rasteriser.
+    // A NaN depth would break the sort's ordering; NaN or infinite corners would reach the rasteriser.
     if (n < 3 || !std::isfinite(depth)) return;
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i].p.x) || !std::isfinite(v[i].p.y)) return;
@@ -84,7 +72,7 @@ void DrawList::addPolygon(const ScreenVertex* v, int n, float depth, BlendMode b
         count = static_cast<int>(scratchA_.size());
     }
 
-    // SDL fills a triangle of one colour several times faster than a shaded one, and a few levels of
+    // A polygon of one colour fills a row at a time, a shaded one pixel by pixel, and a few levels of
     // difference (fog across one small face) cannot be seen: such polygons take their mean colour.
     Vec4 mean(0);
     Vec4 lo(1e9f), hi(-1e9f);
@@ -125,10 +113,6 @@ void DrawList::addPolygon(const ScreenVertex* v, int n, float depth, BlendMode b
         }
     }
 
-    if (uniform && blend == BlendMode::Opaque && (maxX - minX) * (maxY - minY) > kLargePolygon) {
-        addLargePolygon(poly, count, mean, depth);
-        return;
-    }
     polygonPixels_ += static_cast<double>(maxX - minX) * (maxY - minY);
     pushPolygon(poly, count, uniform ? &mean : nullptr, depth, blend);
 }
@@ -140,66 +124,6 @@ void DrawList::pushPolygon(const ScreenVertex* poly, int count, const Vec4* unif
     const SDL_Color one = uniform ? toColor(*uniform) : SDL_Color{};
     for (int i = 0; i < count; ++i)
         vertices_.push_back({{poly[i].p.x, poly[i].p.y}, uniform ? one : toColor(poly[i].c), {0, 0}});
-}
-
-void DrawList::addLargePolygon(const ScreenVertex* poly, int count, const Vec4& colour, float depth) {
-    // SDL's triangle filler tests every pixel of a triangle's bounding box one by one, while a rectangle is
-    // filled a row at a time. A large solid polygon is cut into bands of rows; the middle of each band, a
-    // rectangle inside the polygon for all its rows, is filled as one, and only the slanted ends go to the
-    // triangle filler. Cuts lie on whole pixel edges, so pixel centres fall on one side of each cut.
-    constexpr int kBand = 16;
-    float minY = poly[0].p.y, maxY = minY;
-    for (int i = 1; i < count; ++i) {
-        minY = std::min(minY, poly[i].p.y);
-        maxY = std::max(maxY, poly[i].p.y);
-    }
-    bandIn_.assign(poly, poly + count);
-    for (int yb = static_cast<int>(std::floor(minY)); static_cast<float>(yb) < maxY; yb += kBand) {
-        const float y0 = static_cast<float>(yb), y1 = static_cast<float>(yb + kBand);
-        clipEdge(bandIn_, bandTmp_, 1, y0, -1.0f);
-        clipEdge(bandTmp_, band_, 1, y1, 1.0f);
-        if (band_.size() < 3) continue;
-        float top = 1e30f, bottom = -1e30f;
-        for (auto& v : band_) {
-            top = std::min(top, v.p.y);
-            bottom = std::max(bottom, v.p.y);
-        }
-        // A convex polygon's left edge is furthest right at the top or bottom of the band, its right edge
-        // furthest left there too: between those, every row of the band is inside.
-        float lt = 1e30f, lb = 1e30f, rt = -1e30f, rb = -1e30f;
-        for (auto& v : band_) {
-            if (v.p.y <= top + 1e-3f) {
-                lt = std::min(lt, v.p.x);
-                rt = std::max(rt, v.p.x);
-            }
-            if (v.p.y >= bottom - 1e-3f) {
-                lb = std::min(lb, v.p.x);
-                rb = std::max(rb, v.p.x);
-            }
-        }
-        const float inner0 = std::ceil(std::max(lt, lb)), inner1 = std::floor(std::min(rt, rb));
-        // The cuts add corners on the polygon's slanted sides, where its neighbour has none. SDL rounds
-        // corners to half pixels, which could open a crack there: the side pieces reach half a pixel out.
-        const float mid = 0.5f * (std::max(lt, lb) + std::min(rt, rb));
-        auto pushOut = [&](std::vector<ScreenVertex>& piece) {
-            if (piece.size() < 3) return;
-            for (auto& v : piece)
-                if (v.p.x < inner0 - 1e-3f || (v.p.x < mid && inner1 - inner0 < 8.0f))
-                    v.p.x -= 0.5f;
-                else if (v.p.x > inner1 + 1e-3f || inner1 - inner0 < 8.0f)
-                    v.p.x += 0.5f;
-            pushPolygon(piece.data(), static_cast<int>(piece.size()), &colour, depth, BlendMode::Opaque);
-        };
-        if (inner1 - inner0 < 8.0f || bottom - top < 2.0f) {
-            pushOut(band_);
-            continue;
-        }
-        addRect(inner0, top, inner1, bottom, colour, depth, BlendMode::Opaque);
-        clipEdge(band_, piece_, 0, inner0, 1.0f);
-        pushOut(piece_);
-        clipEdge(band_, piece_, 0, inner1, -1.0f);
-        pushOut(piece_);
-    }
 }
 
 void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colour, float depth,
@@ -230,60 +154,20 @@ void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colou
     ++rects_;
 }
 
-void DrawList::fillRect(SDL_Renderer* r, const SDL_Rect& rect, bool opaque) {
-    // SDL's software fill writes rows with streaming stores: fast for rows across the whole screen, but about
-    // twenty times slower than plain stores for rows of a few dozen pixels. Narrow columns take its plain
-    // path.
-    constexpr int kWide = 512, kStrip = 15;
-    if (!opaque || rect.w >= kWide || rect.w <= kStrip) {
-        SDL_RenderFillRect(r, &rect);
-        return;
-    }
-    strips_.clear();
-    for (int x = rect.x; x < rect.x + rect.w; x += kStrip)
-        strips_.push_back({x, rect.y, std::min(kStrip, rect.x + rect.w - x), rect.h});
-    SDL_RenderFillRects(r, strips_.data(), static_cast<int>(strips_.size()));
-}
-
-void DrawList::submit(SDL_Renderer* r) {
+void DrawList::submit(Raster& target) {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
-    int currentBlend = -1;
-    auto setBlend = [&](uint8_t b) {
-        if (currentBlend != b) {
-            SDL_SetRenderDrawBlendMode(r, sdlBlend(b));
-            currentBlend = b;
-        }
-    };
-    auto flush = [&] {
-        if (indices_.empty()) return;
-        SDL_RenderGeometry(r, nullptr, batch_.data(), static_cast<int>(batch_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-        indices_.clear();
-        batch_.clear();
-    };
     for (const Item& it : items_) {
+        const auto blend = static_cast<BlendMode>(it.blend);
         if (it.count == 0) {
-            flush();
-            setBlend(it.blend);
             const RectData& rd = rectList_[it.first];
-            SDL_SetRenderDrawColor(r, rd.c.r, rd.c.g, rd.c.b, rd.c.a);
-            fillRect(r, rd.r, it.blend == static_cast<uint8_t>(BlendMode::Opaque));
-            continue;
+            target.fillRect(rd.r, rd.c, blend);
+        } else {
+            target.fillPolygon(&vertices_[it.first], it.count, blend);
         }
-        if (currentBlend != it.blend) {
-            flush();
-            setBlend(it.blend);
-        }
-        const int base = static_cast<int>(batch_.size());
-        batch_.insert(batch_.end(), vertices_.begin() + it.first, vertices_.begin() + it.first + it.count);
-        for (int i = 1; i + 1 < it.count; ++i)
-            indices_.insert(indices_.end(), {base, base + i, base + i + 1});
     }
-    flush();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 }
 
 }  // namespace gloam

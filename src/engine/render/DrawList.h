@@ -1,8 +1,7 @@
 #pragma once
 // The painter's list of one camera's frame: screen-space polygons and rectangles with a depth each, drawn far
-// to near with SDL_RenderGeometry (rectangles that stay axis-aligned on screen, the common case of a side
-// view, go through SDL_RenderFillRect, which fills many times faster). The same calls draw into a window or a
-// surface.
+// to near into the frame's raster (polygons that stay axis-aligned rectangles on screen, the common case of a
+// side view, are kept as rectangles, the cheapest thing to fill).
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "engine/render/Raster.h"
 
 namespace gloam {
 
@@ -22,7 +22,7 @@ struct ScreenVertex {
 class DrawList {
   public:
     // Pixels outside this rectangle are never drawn; polygons are cut to it plus a small guard band, which
-    // also keeps SDL's fixed-point rasteriser away from huge coordinates.
+    // keeps the rasteriser's arithmetic away from huge coordinates.
     void begin(const SDL_Rect& clip);
     // A convex polygon (3 or more vertices, fan order). depth: larger draws earlier.
     void addPolygon(const ScreenVertex* v, int n, float depth, BlendMode blend);
@@ -30,11 +30,11 @@ class DrawList {
     void addRect(float x0, float y0, float x1, float y1, const Vec4& colour, float depth, BlendMode blend);
 
     // Sorts far to near (ties keep insertion order, so results never depend on the sort) and draws.
-    void submit(SDL_Renderer* renderer);
+    void submit(Raster& target);
 
     size_t itemCount() const { return items_.size(); }
     size_t rectCount() const { return rects_; }
-    // Bounding-box pixels of the polygons queued: what SDL's triangle filler walks over.
+    // Bounding-box pixels of the polygons queued (a measure of the fill work).
     double polygonPixels() const { return polygonPixels_; }
 
   private:
@@ -46,10 +46,7 @@ class DrawList {
         uint8_t blend;
     };
     static SDL_Color toColor(const Vec4& c);
-    void fillRect(SDL_Renderer* r, const SDL_Rect& rect, bool opaque);
     void pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth, BlendMode blend);
-    static constexpr float kLargePolygon = 3000.0f;  // bounding-box pixels above which addLargePolygon pays
-    void addLargePolygon(const ScreenVertex* poly, int count, const Vec4& colour, float depth);
 
     SDL_Rect clip_{0, 0, 0, 0};
     std::vector<Item> items_;
@@ -60,10 +57,7 @@ class DrawList {
     };
     std::vector<RectData> rectList_;
 
-    std::vector<ScreenVertex> scratchA_, scratchB_, bandIn_, bandTmp_, band_, piece_;
-    std::vector<int> indices_;
-    std::vector<SDL_Vertex> batch_;
-    std::vector<SDL_Rect> strips_;
+    std::vector<ScreenVertex> scratchA_, scratchB_;
     size_t rects_ = 0;
     double polygonPixels_ = 0;
 };

@@ -466,27 +466,13 @@ void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& col
     emitPolygon(pts, cols, n, zsum / n + depthBias, blend);
 }
 
-void FrameRenderer::drawSky(SDL_Renderer* r, const SDL_Rect& vp, const Color& top, const Color& bottom,
+void FrameRenderer::drawSky(Raster& target, const SDL_Rect& vp, const Color& top, const Color& bottom,
                             const Grading& grading) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    int runStart = vp.y;
-    SDL_Color run{0, 0, 0, 0};
-    for (int y = vp.y; y <= vp.y + vp.h; ++y) {
-        SDL_Color c{0, 0, 0, 255};
-        if (y < vp.y + vp.h) {
-            const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
-            const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
-            c = {q(v.x), q(v.y), q(v.z), 255};
-        }
-        const bool same = c.r == run.r && c.g == run.g && c.b == run.b && y < vp.y + vp.h;
-        if (y > vp.y && !same) {
-            SDL_SetRenderDrawColor(r, run.r, run.g, run.b, 255);
-            SDL_Rect band{vp.x, runStart, vp.w, y - runStart};
-            SDL_RenderFillRect(r, &band);
-            runStart = y;
-        }
-        if (y == vp.y || !same) run = c;
+    for (int y = vp.y; y < vp.y + vp.h; ++y) {
+        const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
+        const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
+        target.fillRect(SDL_Rect{vp.x, y, vp.w, 1}, SDL_Color{q(v.x), q(v.y), q(v.z), 255}, BlendMode::Opaque);
     }
 }
 

@@ -66,9 +66,9 @@ class FrameRenderer {
     // A flat convex polygon in world space with one colour (projector decals).
     void drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend, float depthBias);
     // The sky: a vertical gradient over the viewport, graded like everything else.
-    static void drawSky(SDL_Renderer* r, const SDL_Rect& viewport, const Color& top, const Color& bottom,
+    static void drawSky(Raster& target, const SDL_Rect& viewport, const Color& top, const Color& bottom,
                         const Grading& grading);
-    void submit(SDL_Renderer* r) { list_.submit(r); }
+    void submit(Raster& target) { list_.submit(target); }
 
     const FrameEnv& env() const { return env_; }
     const DrawList& list() const { return list_; }

@@ -41,14 +41,9 @@ RenderSystem::RenderSystem(std::unique_ptr<Display> display, int width, int heig
       height_(height),
       defaults_(std::make_unique<RenderSettings>()) {}
 
-RenderSystem::~RenderSystem() {
-    if (target_) SDL_DestroyTexture(target_);
-}
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::setDisplay(std::unique_ptr<Display> display) {
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = nullptr;
-    targetW_ = targetH_ = 0;
     display_ = std::move(display);
 }
 
@@ -124,38 +119,22 @@ void RenderSystem::remove(RenderSettings* s) {
 void RenderSystem::render(World&) {
     stats_ = {};
     if (!display_) return;
-    SDL_Renderer* r = display_->renderer();
-    const int outW = display_->width(), outH = display_->height();
+    Raster& out = display_->beginFrame();
+    const int outW = out.width(), outH = out.height();
     if (outW <= 0 || outH <= 0) return;
     const float scale = quality_.renderScale();
     const int tw = std::max(1, static_cast<int>(std::lround(outW * scale)));
     const int th = std::max(1, static_cast<int>(std::lround(outH * scale)));
-    const bool scaled = tw != outW || th != outH;
-    if (scaled) {
-        if (!target_ || targetW_ != tw || targetH_ != th) {
-            if (target_) SDL_DestroyTexture(target_);
-            target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, tw, th);
-            targetW_ = tw;
-            targetH_ = th;
-            if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
-        }
-        if (!target_ || SDL_SetRenderTarget(r, target_) != 0) {
-            // No target support: draw at full size rather than not at all.
-            return render3d(r, outW, outH);
-        }
-    }
-    render3d(r, scaled ? tw : outW, scaled ? th : outH);
-    if (scaled) {
-        SDL_SetRenderTarget(r, nullptr);
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_RenderCopy(r, target_, nullptr, nullptr);
-    }
+    if (tw == outW && th == outH) return render3d(out);
+    // A lower render scale draws the 3D pass small and shows it full size, texel by texel.
+    if (lowRes_.raster().width() != tw || lowRes_.raster().height() != th) lowRes_.resize(tw, th);
+    render3d(lowRes_.raster());
+    out.setClip(nullptr);
+    out.stretchFrom(lowRes_.raster());
 }
 
-void RenderSystem::render3d(SDL_Renderer* r, int w, int h) {
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+void RenderSystem::render3d(Raster& target) {
+    target.setClip(nullptr);
     std::vector<Camera*> cams;
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
@@ -165,13 +144,9 @@ void RenderSystem::render3d(SDL_Renderer* r, int w, int h) {
     const bool covered = !cams.empty() && cams.front()->rect == Vec4(0, 0, 1, 1) &&
                          (cams.front()->clearFlags == CameraClear::Skybox ||
                           cams.front()->clearFlags == CameraClear::SolidColor);
-    if (!covered) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-    }
-    for (Camera* c : cams) renderCamera(*c, w, h);
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    if (!covered) target.clear(SDL_Color{0, 0, 0, 255});
+    for (Camera* c : cams) renderCamera(*c, target);
+    target.setClip(nullptr);
     stats_.cameras = cams.size();
 }
 
@@ -256,21 +231,20 @@ FrameEnv RenderSystem::makeEnv(Camera& cam, const View& view) {
     return env;
 }
 
-void RenderSystem::renderCamera(Camera& cam, int w, int h) {
-    SDL_Renderer* r = display_->renderer();
-    const View view = cam.makeView(w, h);
+void RenderSystem::renderCamera(Camera& cam, Raster& target) {
+    const View view = cam.makeView(target.width(), target.height());
     const PixelRect& pr = view.viewport();
     const SDL_Rect vp{static_cast<int>(pr.x), static_cast<int>(pr.y), static_cast<int>(pr.w),
                       static_cast<int>(pr.h)};
-    SDL_RenderSetClipRect(r, &vp);
+    target.setClip(&vp);
     const FrameEnv env = makeEnv(cam, view);
 
     switch (cam.clearFlags) {
         case CameraClear::Skybox:
-            FrameRenderer::drawSky(r, vp, cam.skyTopColor, cam.skyBottomColor, env.grading);
+            FrameRenderer::drawSky(target, vp, cam.skyTopColor, cam.skyBottomColor, env.grading);
             break;
         case CameraClear::SolidColor:
-            FrameRenderer::drawSky(r, vp, cam.backgroundColor, cam.backgroundColor, env.grading);
+            FrameRenderer::drawSky(target, vp, cam.backgroundColor, cam.backgroundColor, env.grading);
             break;
         case CameraClear::DepthOnly:
         case CameraClear::Nothing:
@@ -288,7 +262,7 @@ void RenderSystem::renderCamera(Camera& cam, int w, int h) {
     stats_.items += frame_.list().itemCount();
     stats_.rects += frame_.list().rectCount();
     stats_.polygonPixels += frame_.list().polygonPixels();
-    frame_.submit(r);
+    frame_.submit(target);
 }
 
 }  // namespace gloam

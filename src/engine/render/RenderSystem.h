@@ -11,8 +11,6 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/QualitySettings.h"
 
-struct SDL_Texture;
-struct SDL_Renderer;
 
 namespace gloam {
 
@@ -72,8 +70,8 @@ class RenderSystem : public System {
     void remove(RenderSettings* s);
 
   private:
-    void render3d(SDL_Renderer* r, int targetW, int targetH);
-    void renderCamera(Camera& cam, int targetW, int targetH);
+    void render3d(Raster& target);
+    void renderCamera(Camera& cam, Raster& target);
     FrameEnv makeEnv(Camera& cam, const View& view);
 
     std::unique_ptr<Display> display_;
@@ -89,8 +87,7 @@ class RenderSystem : public System {
     std::vector<ReflectionProbe*> probes_;
     std::vector<RenderSettings*> sceneSettings_;
     FrameRenderer frame_;
-    SDL_Texture* target_ = nullptr;
-    int targetW_ = 0, targetH_ = 0;
+    RasterBuffer lowRes_;  // the 3D pass at a render scale below 1
     Stats stats_;
 };
 

@@ -19,7 +19,7 @@ void Image::draw(UiPainter& painter, const UiDrawItem& item) {
     UiShape shape;
     shape.rect = item.screenRect;
     shape.color = displayedColor();
-    shape.texture = painter.texture(texture);
+    shape.image = painter.image(texture);
     shape.fill = fillMethod;
     shape.fillAmount = fillAmount;
     shape.fillOrigin = fillOrigin;

@@ -13,7 +13,7 @@ void RawImage::draw(UiPainter& painter, const UiDrawItem& item) {
     UiShape shape;
     shape.rect = item.screenRect;
     shape.color = displayedColor();
-    shape.texture = painter.texture(texture);
+    shape.image = painter.image(texture);
     shape.uv = uvRect;
     painter.drawShape(shape);
 }

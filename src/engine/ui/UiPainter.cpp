@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -13,6 +15,8 @@ namespace {
 
 // Cached texts and textures not drawn for this many frames are dropped (a closed panel frees its glyphs).
 constexpr uint64_t kKeepUnused = 300;
+// Shapes are cheap to redraw and a colour fade makes one per frame, so they go sooner.
+constexpr uint64_t kKeepUnusedShapes = 30;
 
 Uint8 channel(float v) {
     if (!(v > 0)) return 0;
@@ -31,61 +35,50 @@ float wrapDegrees(float a) {
 
 }  // namespace
 
-UiPainter::UiPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-void UiPainter::begin(int screenHeight) {
-    screenHeight_ = screenHeight;
+void UiPainter::begin(Raster& target) {
+    target_ = &target;
+    screenHeight_ = target.height();
     ++frame_;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    target.setClip(nullptr);
+}
+
+SDL_Rect UiPainter::pixels(const UiRect& r) const {
+    const int x0 = static_cast<int>(std::lround(r.min.x)), x1 = static_cast<int>(std::lround(r.max().x));
+    const int top = static_cast<int>(std::lround(screenHeight_ - r.max().y));
+    const int bottom = static_cast<int>(std::lround(screenHeight_ - r.min.y));
+    return {x0, top, x1 - x0, bottom - top};
 }
 
 void UiPainter::end() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (!it->second.owner || it->second.lastUsed + kKeepUnused < frame_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.source.expired() || it->second.lastUsed + kKeepUnused < frame_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(texts_, [&](const auto& e) { return !e.second.owner || e.second.lastUsed + kKeepUnused < frame_; });
+    std::erase_if(shapes_, [&](const auto& e) { return e.second.lastUsed + kKeepUnusedShapes < frame_; });
+    std::erase_if(images_, [&](const auto& e) {
+        return e.second.source.expired() || e.second.lastUsed + kKeepUnused < frame_;
+    });
+    target_ = nullptr;
 }
 
-SDL_Texture* UiPainter::texture(const std::shared_ptr<Texture>& source) {
+const RasterImage* UiPainter::image(const std::shared_ptr<Texture>& source) {
     if (!source || source->width() <= 0 || source->height() <= 0) return nullptr;
     const int w = source->width(), h = source->height();
     if (source->pixels().size() < static_cast<size_t>(w) * h * 4) return nullptr;
-    TextureEntry& e = textures_[source.get()];
+    ImageEntry& e = images_[source.get()];
     e.lastUsed = frame_;
-    if (e.texture && (e.source.lock() != source || e.w != w || e.h != h)) {
-        SDL_DestroyTexture(e.texture);
-        e.texture = nullptr;
-    }
-    if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!e.texture) return nullptr;
-        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    if (e.source.lock() != source || e.version != source->version() || e.image.width != w ||
+        e.image.height != h) {
+        // R, G, B, A bytes to 0xAARRGGBB.
         e.source = source;
-        e.w = w;
-        e.h = h;
-        e.version = 0;
-    }
-    if (e.version != source->version()) {
-        SDL_UpdateTexture(e.texture, nullptr, source->pixels().data(), w * 4);
         e.version = source->version();
+        e.image = RasterImage(w, h);
+        const uint8_t* in = source->pixels().data();
+        for (size_t i = 0; i < e.image.pixels.size(); ++i, in += 4)
+            e.image.pixels[i] = (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
     }
-    return e.texture;
+    return &e.image;
 }
 
 void UiPainter::drawShape(const UiShape& in) {
-    if (!(in.rect.size.x > 0) || !(in.rect.size.y > 0) || !(in.color.a > 0)) return;
+    if (!target_ || !(in.rect.size.x > 0) || !(in.rect.size.y > 0) || !(in.color.a > 0)) return;
     UiShape s = in;
     s.fillAmount =
         s.fill == FillMethod::None ? 1.0f : math::clamp01(std::isfinite(s.fillAmount) ? s.fillAmount : 0);
@@ -110,55 +103,62 @@ void UiPainter::drawShape(const UiShape& in) {
     }
     const float radius = std::min({s.cornerRadius, s.rect.size.x * 0.5f, s.rect.size.y * 0.5f});
     if (radius >= 0.5f) {
-        if (s.texture)
+        if (s.image)
             fan(s, radius);
         else
             roundedFlat(s, radius);
         return;
     }
     const SDL_Color c = sdlColor(s.color);
-    const SDL_FRect dst{s.rect.min.x, screenHeight_ - s.rect.max().y, s.rect.size.x, s.rect.size.y};
-    if (!s.texture) {
-        // Opaque fills skip blending, which costs the software renderer several times more per pixel.
-        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+    if (!s.image) {
+        target_->fillRect(s.rect.min.x, screenHeight_ - s.rect.max().y, s.rect.max().x, screenHeight_ - s.rect.min.y,
+                          c, BlendMode::Alpha);
         return;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(s.texture, nullptr, nullptr, &tw, &th);
+    const int tw = s.image->width, th = s.image->height;
     const SDL_Rect src{static_cast<int>(std::lround(s.uv.x * tw)),
                        static_cast<int>(std::lround((1.0f - s.uv.y - s.uv.w) * th)),
                        static_cast<int>(std::lround(s.uv.z * tw)),
                        static_cast<int>(std::lround(s.uv.w * th))};
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_SetTextureColorMod(s.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(s.texture, c.a);
-    SDL_RenderCopyF(renderer_, s.texture, &src, &dst);
+    target_->blit(*s.image, src, pixels(s.rect), c);
 }
 
 void UiPainter::roundedFlat(const UiShape& s, float radius) {
-    // One rectangle per pixel row of the rounded ends and one for the straight middle: nothing overlaps, so a
-    // see-through colour blends once everywhere, and rectangles are far cheaper than triangles here.
-    const float x0 = std::round(s.rect.min.x), x1 = std::round(s.rect.max().x);
-    const float y0 = std::round(s.rect.min.y), y1 = std::round(s.rect.max().y);
-    const float r =
-        std::min({std::round(radius), std::floor((x1 - x0) * 0.5f), std::floor((y1 - y0) * 0.5f)});
-    auto band = [&](float ax, float ay, float bx, float by) {
-        return SDL_FRect{ax, screenHeight_ - by, bx - ax, by - ay};
-    };
-    rows_.clear();
-    if (y1 - r > y0 + r) rows_.push_back(band(x0, y0 + r, x1, y1 - r));
-    for (int i = 0; i < static_cast<int>(r); ++i) {
-        const float dy = r - (static_cast<float>(i) + 0.5f);
-        const float inset = std::round(r - std::sqrt(std::max(0.0f, r * r - dy * dy)));
-        rows_.push_back(band(x0 + inset, y0 + i, x1 - inset, y0 + i + 1));  // bottom end, row i from the edge
-        rows_.push_back(band(x0 + inset, y1 - i - 1, x1 - inset, y1 - i));  // top end
-    }
+    const SDL_Rect at = pixels(s.rect);
     const SDL_Color c = sdlColor(s.color);
-    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectsF(renderer_, rows_.data(), static_cast<int>(rows_.size()));
+    ShapeKey key;
+    key.w = at.w;
+    key.h = at.h;
+    if (key.w <= 0 || key.h <= 0) return;
+    key.radius =
+        static_cast<int>(std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}));
+    key.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
+    target_->blit(shapeImage(key), SDL_Rect{0, 0, key.w, key.h}, at, SDL_Color{255, 255, 255, 255});
+}
+
+const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
+    ShapeEntry& e = shapes_[key];
+    e.lastUsed = frame_;
+    if (!e.image.empty()) return e.image;
+    // Coverage of each pixel by the rounded rectangle, from its distance to the edge: one pixel of soft edge.
+    e.image = RasterImage(key.w, key.h);
+    const float r = static_cast<float>(key.radius);
+    const float hx = key.w * 0.5f, hy = key.h * 0.5f;
+    const uint32_t rgb = key.rgba >> 8;
+    const float alpha = static_cast<float>(key.rgba & 0xff);
+    for (int y = 0; y < key.h; ++y) {
+        const float qy = std::abs(y + 0.5f - hy) - (hy - r);
+        for (int x = 0; x < key.w; ++x) {
+            const float qx = std::abs(x + 0.5f - hx) - (hx - r);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const auto a = static_cast<uint32_t>(std::lround(alpha * coverage));
+            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | rgb;
+        }
+    }
+    return e.image;
 }
 
 void UiPainter::fan(const UiShape& s, float radius) {
@@ -221,50 +221,51 @@ void UiPainter::fan(const UiShape& s, float radius) {
     std::vector<int> indices;
     const int n = static_cast<int>(ring.size());
     for (int i = 0; i < (closed ? n : n - 1); ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, s.texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    target_->fillTriangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()), s.image);
 }
 
 void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request, const UiRect& rect,
                          const Color& color) {
-    if (request.text.empty() || !(color.a > 0)) return;
+    if (!target_ || request.text.empty() || !(color.a > 0)) return;
     TextEntry& e = texts_[{owner, slot}];
     e.lastUsed = frame_;
     const SDL_Color c = sdlColor(color);
-    // The glyphs carry the colour: a tinted copy costs the software renderer three times an untinted one.
-    // Only the opacity is applied at draw time, so fading texts keep their rendered image.
+    // The glyphs carry the colour; only the opacity is applied at draw time, so fading texts keep their
+    // rendered image.
     const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
     const bool sameOwner = e.owner.get() == owner;
     if (!sameOwner || !(e.request == request) || e.rgb != rgb) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
-        e.texture = nullptr;
         e.owner = const_cast<Object*>(owner);
         e.request = request;
         e.rgb = rgb;
-        e.w = e.h = 0;
+        e.image = RasterImage();
         ++textRenders_;
-        if (SDL_Surface* surface = FontLibrary::instance().render(request, c)) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            e.w = surface->w;
-            e.h = surface->h;
-            SDL_FreeSurface(surface);
-            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        if (SDL_Surface* rendered = FontLibrary::instance().render(request, c)) {
+            if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                e.image = RasterImage(argb->w, argb->h);
+                for (int y = 0; y < argb->h; ++y)
+                    std::memcpy(&e.image.pixels[static_cast<size_t>(y) * argb->w],
+                                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                                static_cast<size_t>(argb->w) * 4);
+                SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(rendered);
         }
     }
-    if (!e.texture) return;
+    if (e.image.empty()) return;
+    const int w = e.image.width, h = e.image.height;
     const int a = static_cast<int>(request.align);
     const int column = a % 3, row = a / 3;
     const float x = column == 0   ? rect.min.x
-                    : column == 1 ? rect.center().x - e.w * 0.5f
-                                  : rect.max().x - e.w;
-    const float yBottom = row == 0   ? rect.max().y - e.h
-                          : row == 1 ? rect.center().y - e.h * 0.5f
+                    : column == 1 ? rect.center().x - w * 0.5f
+                                  : rect.max().x - w;
+    const float yBottom = row == 0   ? rect.max().y - h
+                          : row == 1 ? rect.center().y - h * 0.5f
                                      : rect.min.y;
-    const SDL_FRect dst{std::round(x), std::round(screenHeight_ - (yBottom + e.h)), static_cast<float>(e.w),
-                        static_cast<float>(e.h)};
-    SDL_SetTextureAlphaMod(e.texture, c.a);
-    SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    const SDL_Rect dst{static_cast<int>(std::round(x)), static_cast<int>(std::round(screenHeight_ - (yBottom + h))),
+                       w, h};
+    target_->blit(e.image, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
 }
 
 }  // namespace gloam

@@ -55,16 +55,16 @@ void visit(const Node& n, const UiFrame& f, float scale, bool isRoot, std::vecto
 
 UiSystem::UiSystem(World& world, int width, int height) : world_(world) {
     setScreenSize(width, height);
-    syncRenderer();
+    syncTarget();
     for (Canvas* c : world.findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled()) addCanvas(c);
 }
 
 UiSystem::~UiSystem() = default;
 
-void UiSystem::setRenderer(SDL_Renderer* renderer) {
-    chosen_ = renderer;
-    syncRenderer();
+void UiSystem::setTarget(Raster* target) {
+    chosen_ = target;
+    syncTarget();
 }
 
 void UiSystem::setScreenSize(int width, int height) {
@@ -76,21 +76,15 @@ Vec2 UiSystem::screenSizeOf(const World& world) {
     return {1280.0f, 720.0f};
 }
 
-void UiSystem::syncRenderer() {
-    SDL_Renderer* r = chosen_;
-    const RenderSystem* rs = world_.system<RenderSystem>();
-    if (!r && rs && rs->display()) r = rs->display()->renderer();
-    if (r != renderer_) {
-        // The old renderer's textures are its own to free; a new renderer starts with an empty cache.
-        painter_.reset();
-        renderer_ = r;
-        if (renderer_) painter_ = std::make_unique<UiPainter>(renderer_);
-    }
-    int w = 0, h = 0;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
-        setScreenSize(w, h);
-    else if (!renderer_ && rs)
+void UiSystem::syncTarget() {
+    RenderSystem* rs = world_.system<RenderSystem>();
+    target_ = chosen_ ? chosen_ : (rs && rs->display() ? &rs->display()->frame() : nullptr);
+    if (target_ && target_->valid()) {
+        if (!painter_) painter_ = std::make_unique<UiPainter>();
+        setScreenSize(target_->width(), target_->height());
+    } else if (rs) {
         setScreenSize(rs->screenWidth(), rs->screenHeight());
+    }
 }
 
 void UiSystem::addCanvas(Canvas* canvas) {
@@ -383,7 +377,7 @@ void UiSystem::applyScriptedJoystick() {
 }
 
 void UiSystem::frameUpdate(World& world, float) {
-    syncRenderer();
+    syncTarget();
     const uint64_t frame = world.time().frameCount();
     // Scripted pointer steps that are due join the queue after the back ends' events of this frame.
     auto due = std::stable_partition(scripted_.begin(), scripted_.end(),
@@ -405,10 +399,10 @@ void UiSystem::frameUpdate(World& world, float) {
 }
 
 void UiSystem::render(World&) {
-    if (!renderer_ || !painter_) return;
-    syncRenderer();
+    syncTarget();
+    if (!target_ || !target_->valid() || !painter_) return;
     for (Selectable* s : selectables_) s->refreshTint();
-    painter_->begin(static_cast<int>(screen_.y));
+    painter_->begin(*target_);
     for (const UiDrawItem& item : collect()) item.graphic->draw(*painter_, item);
     if (Dropdown* d = openDropdown_.get()) {
         if (d->isShown() && d->isActiveAndEnabled())

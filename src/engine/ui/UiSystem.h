@@ -4,7 +4,7 @@
 // It works on unscaled time, so menus keep working while the game is paused (time scale 0).
 //
 // Frame: frameUpdate lays out, handles the pointer input queued since the last frame and advances fades;
-// render (after the 3D renderer's) draws. Without a renderer nothing is drawn but layout, input and replays
+// render (after the 3D renderer's) draws. Without a display nothing is drawn but layout, input and replays
 // behave the same (headless simulation, tests).
 #include <cstdint>
 #include <map>
@@ -18,13 +18,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 
-struct SDL_Renderer;
-
 namespace gloam {
 
 class Canvas;
 class Dropdown;
 class Node;
+class Raster;
 class Selectable;
 class UiPainter;
 class World;
@@ -34,11 +33,10 @@ class UiSystem : public System {
     UiSystem(World& world, int width, int height);
     ~UiSystem() override;
 
-    // The UI draws into the render system's display by default. setRenderer makes it draw into another
-    // renderer instead (tests, benchmarks); null goes back to the display. A set renderer must stay alive
-    // while set. The renderer's output size is the screen size each frame.
-    void setRenderer(SDL_Renderer* renderer);
-    SDL_Renderer* renderer() const { return renderer_; }
+    // The UI draws into the render system's display by default. setTarget makes it draw into another raster
+    // instead (benchmarks); null goes back to the display. A set target must stay alive while set. The
+    // target's size is the screen size each frame.
+    void setTarget(Raster* target);
     // What draws into it (its text and texture caches); null while there is no renderer.
     const UiPainter* painter() const { return painter_.get(); }
     // The screen size used while no renderer or render system gives one, pixels.
@@ -103,8 +101,8 @@ class UiSystem : public System {
         PointerInput input;
     };
 
-    // Follows the renderer in use (the set one, else the display's) and its output size.
-    void syncRenderer();
+    // Follows the target in use (the set one, else the display's frame) and its size.
+    void syncTarget();
     void handle(const PointerInput& in);
     void setHover(int64_t id, PointerState& st, Node* target);
     Node* handlerNodeAt(const Vec2& position) const;
@@ -114,8 +112,8 @@ class UiSystem : public System {
     void drawDropdownList(UiPainter& painter, Dropdown& d);
 
     World& world_;
-    SDL_Renderer* renderer_ = nullptr;  // the one drawn into now
-    SDL_Renderer* chosen_ = nullptr;    // set by setRenderer
+    Raster* target_ = nullptr;  // the one drawn into now
+    Raster* chosen_ = nullptr;  // set by setTarget
     std::unique_ptr<UiPainter> painter_;
     Vec2 screen_;
     std::vector<Canvas*> canvases_;

@@ -62,8 +62,7 @@ TEST(Display, HeadlessFrameSavesAsPng) {
     EXPECT_TRUE(d->isHeadless());
     EXPECT_EQ(d->width(), 64);
     EXPECT_EQ(d->height(), 32);
-    SDL_SetRenderDrawColor(d->renderer(), 10, 200, 30, 255);
-    SDL_RenderClear(d->renderer());
+    d->beginFrame().clear(SDL_Color{10, 200, 30, 255});
     EXPECT_EQ(d->readPixels()[5], 0x0AC81Eu);
     TempDir dir;
     const auto file = dir.path() / "shots" / "frame.png";
@@ -76,8 +75,8 @@ TEST(Display, HeadlessFrameSavesAsPng) {
     EXPECT_FALSE(d->savePng("/proc/no-such-dir/frame.png"));
 }
 
-// Runs only where a display exists (for example under xvfb-run): the window takes SDL's software path and
-// never loads OpenGL when no GPU is there.
+// Runs only where a display exists (for example under xvfb-run): the frame is drawn into the window's own
+// surface and OpenGL is never loaded when no GPU is there.
 TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
     if (!std::getenv("DISPLAY") || !Display::windowAvailable()) GTEST_SKIP() << "no display here";
     std::string error;
@@ -86,8 +85,7 @@ TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
     EXPECT_FALSE(d->isHeadless());
     EXPECT_EQ(d->deviceName(), "software");
     EXPECT_FALSE(mapsMention("llvmpipe") || mapsMention("swrast_dri"));
-    SDL_SetRenderDrawColor(d->renderer(), 200, 10, 10, 255);
-    SDL_RenderClear(d->renderer());
+    d->beginFrame().clear(SDL_Color{200, 10, 10, 255});
     EXPECT_EQ(d->readPixels()[0], 0xC80A0Au);
     d->present();
 }

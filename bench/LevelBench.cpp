@@ -1,0 +1,95 @@
+// Level 1, The Hollow, played by its recorded playthrough (tests/scenes/level1_complete.txt): one benchmark
+// iteration is one frame of the whole game, the replay restarting when it ends. Goals: 0.1 ms a frame
+// simulated without drawing, 240 frames per second drawn into the 1280x720 software surface.
+//   gloam_bench --benchmark_filter=Level1
+// Each playthrough enters the main menu first, as a player does: it makes the data the level reads (the
+// on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/EngineSetup.h"
+#include "app/GameSettings.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "platform/Preferences.h"
+#include "platform/SaveStore.h"
+
+namespace gloam {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLevel = 6, kMainMenu = 2;
+
+// One data folder for the whole benchmark run, configured once (the key derivation is slow by design).
+void useDataFolder() {
+    static const bool ready = [] {
+        registerAllTypes();
+        const auto root = std::filesystem::temp_directory_path() /
+                          ("gloam-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root);
+        saveStore().setDirectory(root / "saves");
+        preferences().setFile(root / "preferences.xml");
+        saveStore().configure(GameSettings::load(Assets::defaultRoot()).saveStore);
+        return true;
+    }();
+    (void)ready;
+}
+
+// Entering the main menu resets the run's saved state (a level played before would resume at its checkpoint).
+void enterMainMenu(const GameSettings& game) {
+    World menu(Assets::defaultRoot());
+    game.apply(menu);
+    installEngineSystems(menu, EngineOptions{.headless = true, .draw = false});
+    menu.scenes().loadBuildList();
+    menu.scenes().loadSceneNow(kMainMenu);
+    for (int i = 0; i < 5; ++i) menu.frame(kFrame);
+}
+
+struct LevelRun {
+    explicit LevelRun(bool draw) {
+        useDataFolder();
+        const GameSettings game = GameSettings::load(Assets::defaultRoot());
+        enterMainMenu(game);
+        world = std::make_unique<World>(Assets::defaultRoot());
+        game.apply(*world);
+        installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
+        world->input().addBackend(std::make_unique<ScriptedInput>(
+            ScriptedInput::fromFile(GLOAM_SOURCE_DIR "/tests/scenes/level1_complete.txt")));
+        world->scenes().loadBuildList();
+        world->scenes().loadSceneNow(kLevel);
+    }
+    std::unique_ptr<World> world;
+};
+
+void playLevel(benchmark::State& state, bool draw) {
+    auto run = std::make_unique<LevelRun>(draw);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run->world->frame(kFrame);
+        ++frames;
+        if (run->world->quitRequested()) {
+            state.PauseTiming();
+            run = std::make_unique<LevelRun>(draw);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_Level1FrameNoDraw(benchmark::State& state) {
+    playLevel(state, false);
+}
+BENCHMARK(BM_Level1FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level1FrameDrawn(benchmark::State& state) {
+    playLevel(state, true);
+}
+BENCHMARK(BM_Level1FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+}  // namespace
+}  // namespace gloam

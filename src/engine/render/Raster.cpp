@@ -1,0 +1,385 @@
+#include "engine/render/Raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cwchar>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gloam {
+
+namespace {
+
+// Alpha 0..255 as a 0..256 weight, so 255 replaces the pixel exactly.
+inline uint32_t weight(uint32_t a) {
+    return a + (a >> 7);
+}
+
+inline uint32_t blendPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
+    const uint32_t inv = 256 - w;
+    const uint32_t rb = (((rgb & 0xFF00FFu) * w + (dst & 0xFF00FFu) * inv) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((rgb & 0x00FF00u) * w + (dst & 0x00FF00u) * inv) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// Fills a row with one colour. A 32-bit wchar_t lets the C library's vectorised wmemset do it (plain stores,
+// several pixels a cycle); the loop is the portable fallback.
+void fillRow(uint32_t* p, int n, uint32_t rgb) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(rgb), static_cast<size_t>(n));
+    } else {
+        std::fill_n(p, n, rgb);
+    }
+}
+
+// One colour over a row at weight w (0..256).
+void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
+                                        _mm_set1_epi16(static_cast<short>(w)));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) p[i] = blendPixel(p[i], rgb, w);
+}
+
+// Texels with their own alpha (0xAARRGGBB) over a row.
+void composeRow(uint32_t* out, const uint32_t* in, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+        if (mask == 0xFFFF) continue;  // all four transparent
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+            continue;
+        }
+        a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));     // weights 0..256
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));     // each in both halves of its lane
+        const __m128i wlo = _mm_unpacklo_epi32(a, a);   // pixels 0, 1: four lanes each
+        const __m128i whi = _mm_unpackhi_epi32(a, a);   // pixels 2, 3
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), wlo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), whi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t a = in[i] >> 24;
+        if (a == 0) continue;
+        out[i] = a == 255 ? in[i] : blendPixel(out[i], in[i] & 0xFFFFFFu, weight(a));
+    }
+}
+
+inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
+    const uint32_t r = std::min<uint32_t>(255, ((dst >> 16) & 0xFF) + ((((rgb >> 16) & 0xFF) * w) >> 8));
+    const uint32_t g = std::min<uint32_t>(255, ((dst >> 8) & 0xFF) + ((((rgb >> 8) & 0xFF) * w) >> 8));
+    const uint32_t b = std::min<uint32_t>(255, (dst & 0xFF) + (((rgb & 0xFF) * w) >> 8));
+    return (r << 16) | (g << 8) | b;
+}
+
+inline uint32_t packRgb(SDL_Color c) {
+    return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+}
+
+// First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
+inline int first(float x) {
+    return static_cast<int>(std::ceil(x - 0.5f));
+}
+
+inline uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+bool sameColour(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+Raster::Raster(uint32_t* pixels, int width, int height, int pitch)
+    : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), pitch_(pitch) {
+    setClip(nullptr);
+}
+
+void Raster::setClip(const SDL_Rect* clip) {
+    const SDL_Rect whole{0, 0, width_, height_};
+    if (!clip) {
+        clip_ = whole;
+        return;
+    }
+    if (!SDL_IntersectRect(clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
+}
+
+void Raster::clear(SDL_Color c) {
+    const uint32_t rgb = packRgb(c);
+    for (int y = 0; y < height_; ++y) fillRow(at(0, y), width_, rgb);
+}
+
+void Raster::span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend) {
+    x0 = std::max(x0, clip_.x);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    if (x1 <= x0 || y < clip_.y || y >= clip_.y + clip_.h) return;
+    uint32_t* p = at(x0, y);
+    const int n = x1 - x0;
+    if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && alpha >= 255)) {
+        fillRow(p, n, rgb);
+        return;
+    }
+    if (alpha <= 0) return;
+    const uint32_t w = weight(static_cast<uint32_t>(alpha));
+    if (blend == BlendMode::Additive) {
+        for (int i = 0; i < n; ++i) p[i] = addPixel(p[i], rgb, w);
+        return;
+    }
+    blendRow(p, n, rgb, w);
+}
+
+void Raster::fillRect(const SDL_Rect& r, SDL_Color c, BlendMode blend) {
+    const int y0 = std::max(r.y, clip_.y), y1 = std::min(r.y + r.h, clip_.y + clip_.h);
+    for (int y = y0; y < y1; ++y) span(y, r.x, r.x + r.w, packRgb(c), c.a, blend);
+}
+
+void Raster::fillRect(float x0, float y0, float x1, float y1, SDL_Color c, BlendMode blend) {
+    if (!(x1 > x0) || !(y1 > y0)) return;
+    const float big = 1e7f;  // keeps the integer conversion defined for absurd coordinates
+    const int ix0 = first(std::clamp(x0, -big, big)), ix1 = first(std::clamp(x1, -big, big));
+    const int iy0 = first(std::clamp(y0, -big, big)), iy1 = first(std::clamp(y1, -big, big));
+    fillRect(SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0}, c, blend);
+}
+
+void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
+    if (n < 3 || !valid()) return;
+    // Each edge is taken top to bottom whichever polygon it belongs to, so two polygons sharing it compute
+    // the very same crossings. An edge covers the rows whose centres lie in [top, bottom).
+    struct Edge {
+        float top, bottom, x, dx;  // x at the top, change per row
+        std::array<float, 4> c, dc;
+    };
+    thread_local std::vector<Edge> edges;
+    edges.clear();
+    float minY = v[0].position.y, maxY = minY;
+    bool uniform = true;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex* a = &v[i];
+        const SDL_Vertex* b = &v[(i + 1) % n];
+        minY = std::min(minY, a->position.y);
+        maxY = std::max(maxY, a->position.y);
+        uniform = uniform && sameColour(a->color, v[0].color);
+        if (a->position.y > b->position.y) std::swap(a, b);
+        const float h = b->position.y - a->position.y;
+        if (!(h > 0)) continue;
+        Edge e;
+        e.top = a->position.y;
+        e.bottom = b->position.y;
+        e.x = a->position.x;
+        e.dx = (b->position.x - a->position.x) / h;
+        const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b), float(a->color.a)};
+        const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b), float(b->color.a)};
+        for (int k = 0; k < 4; ++k) {
+            e.c[k] = ca[k];
+            e.dc[k] = (cb[k] - ca[k]) / h;
+        }
+        edges.push_back(e);
+    }
+    if (!(maxY > minY) || edges.size() < 2) return;
+    const int y0 = std::max(clip_.y, first(std::max(minY, -1e7f)));
+    const int y1 = std::min(clip_.y + clip_.h, first(std::min(maxY, 1e7f)));
+    const uint32_t flat = packRgb(v[0].color);
+    const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float xl = std::numeric_limits<float>::infinity(), xr = -xl;
+        const Edge *le = nullptr, *re = nullptr;
+        for (const Edge& e : edges) {
+            if (!(yc >= e.top && yc < e.bottom)) continue;
+            const float x = e.x + (yc - e.top) * e.dx;
+            if (x < xl) xl = x, le = &e;
+            if (x > xr) xr = x, re = &e;
+        }
+        if (!(xr > xl)) continue;
+        const int xs = first(std::max(xl, -1e7f)), xe = first(std::min(xr, 1e7f));
+        if (uniform) {
+            span(y, xs, xe, flat, v[0].color.a, blend);
+            continue;
+        }
+        // Colour interpolated along the two edges, then across the row.
+        std::array<float, 4> cl, step;
+        const float inv = 1.0f / (xr - xl);
+        for (int k = 0; k < 4; ++k) {
+            cl[k] = le->c[k] + (yc - le->top) * le->dc[k];
+            const float cr = re->c[k] + (yc - re->top) * re->dc[k];
+            step[k] = (cr - cl[k]) * inv;
+        }
+        const int s0 = std::max(xs, cx0), s1 = std::min(xe, cx1);
+        if (s1 <= s0) continue;
+        const float t0 = static_cast<float>(s0) + 0.5f - xl;
+        std::array<float, 4> c;
+        for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
+        uint32_t* p = at(s0, y);
+        for (int x = s0; x < s1; ++x, ++p) {
+            const uint32_t rgb = (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
+            const uint32_t a = channel(c[3]);
+            if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
+                *p = rgb;
+            else if (a > 0)
+                *p = blend == BlendMode::Additive ? addPixel(*p, rgb, weight(a)) : blendPixel(*p, rgb, weight(a));
+            for (int k = 0; k < 4; ++k) c[k] += step[k];
+        }
+    }
+}
+
+void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indices, int indexCount,
+                           const RasterImage* image) {
+    if (!valid()) return;
+    const int count = indices ? indexCount : vertexCount;
+    if (image && image->empty()) image = nullptr;
+    for (int k = 0; k + 2 < count; k += 3) {
+        const int i0 = indices ? indices[k] : k, i1 = indices ? indices[k + 1] : k + 1,
+                  i2 = indices ? indices[k + 2] : k + 2;
+        if (std::min({i0, i1, i2}) < 0 || std::max({i0, i1, i2}) >= vertexCount) continue;
+        const SDL_Vertex* t[3] = {&v[i0], &v[i1], &v[i2]};
+        if (!image) {
+            SDL_Vertex tri[3] = {*t[0], *t[1], *t[2]};
+            fillPolygon(tri, 3, BlendMode::Alpha);
+            continue;
+        }
+        // Barycentric weights at each pixel centre of the triangle's box.
+        const float x0 = t[0]->position.x, y0 = t[0]->position.y;
+        const float ex1 = t[1]->position.x - x0, ey1 = t[1]->position.y - y0;
+        const float ex2 = t[2]->position.x - x0, ey2 = t[2]->position.y - y0;
+        const float area = ex1 * ey2 - ex2 * ey1;
+        if (!(std::abs(area) > 1e-6f)) continue;
+        const float minX = std::min({x0, t[1]->position.x, t[2]->position.x});
+        const float maxX = std::max({x0, t[1]->position.x, t[2]->position.x});
+        const float minY = std::min({y0, t[1]->position.y, t[2]->position.y});
+        const float maxY = std::max({y0, t[1]->position.y, t[2]->position.y});
+        const int bx0 = std::max(clip_.x, first(std::max(minX, -1e7f)));
+        const int bx1 = std::min(clip_.x + clip_.w, first(std::min(maxX, 1e7f)) + 1);
+        const int by0 = std::max(clip_.y, first(std::max(minY, -1e7f)));
+        const int by1 = std::min(clip_.y + clip_.h, first(std::min(maxY, 1e7f)) + 1);
+        for (int y = by0; y < by1; ++y) {
+            const float py = static_cast<float>(y) + 0.5f - y0;
+            uint32_t* row = at(0, y);
+            for (int x = bx0; x < bx1; ++x) {
+                const float px = static_cast<float>(x) + 0.5f - x0;
+                const float b1 = (px * ey2 - ex2 * py) / area, b2 = (ex1 * py - px * ey1) / area;
+                const float b0 = 1.0f - b1 - b2;
+                if (b0 < 0 || b1 < 0 || b2 < 0) continue;
+                auto mix = [&](auto get) { return b0 * get(t[0]) + b1 * get(t[1]) + b2 * get(t[2]); };
+                const float u = mix([](const SDL_Vertex* q) { return q->tex_coord.x; });
+                const float w = mix([](const SDL_Vertex* q) { return q->tex_coord.y; });
+                const int tx = std::clamp(static_cast<int>(u * image->width), 0, image->width - 1);
+                const int ty = std::clamp(static_cast<int>(w * image->height), 0, image->height - 1);
+                const uint32_t texel = image->pixels[static_cast<size_t>(ty) * image->width + tx];
+                const float r = mix([](const SDL_Vertex* q) { return float(q->color.r); });
+                const float g = mix([](const SDL_Vertex* q) { return float(q->color.g); });
+                const float b = mix([](const SDL_Vertex* q) { return float(q->color.b); });
+                const float a = mix([](const SDL_Vertex* q) { return float(q->color.a); });
+                const SDL_Color c{channel(((texel >> 16) & 0xFF) * r / 255.0f),
+                                  channel(((texel >> 8) & 0xFF) * g / 255.0f), channel((texel & 0xFF) * b / 255.0f),
+                                  channel((texel >> 24) * a / 255.0f)};
+                if (c.a > 0) row[x] = blendPixel(row[x], packRgb(c), weight(c.a));
+            }
+        }
+    }
+}
+
+void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint) {
+    if (image.empty() || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !valid()) return;
+    // Texels are read from the part of src inside the image; a source reaching outside repeats its edge.
+    SDL_Rect s;
+    const SDL_Rect whole{0, 0, image.width, image.height};
+    if (!SDL_IntersectRect(&src, &whole, &s) || tint.a == 0) return;
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool unscaled = src.w == dst.w && src.h == dst.h;
+    // Texel columns of the destination columns, computed once (pixel centres mapped back).
+    thread_local std::vector<int> columns;
+    thread_local std::vector<uint32_t> texelRow;
+    const int n = x1 - x0;
+    columns.resize(static_cast<size_t>(n));
+    texelRow.resize(static_cast<size_t>(n));
+    for (int x = x0; x < x1; ++x) {
+        const int sx = unscaled ? src.x + (x - dst.x)
+                                : src.x + static_cast<int>((static_cast<int64_t>(x - dst.x) * 2 + 1) * src.w /
+                                                           (static_cast<int64_t>(dst.w) * 2));
+        columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
+    }
+    const bool contiguous = unscaled && columns.front() == src.x + (x0 - dst.x) &&
+                            columns.back() == columns.front() + n - 1;
+    for (int y = y0; y < y1; ++y) {
+        int sy = unscaled ? src.y + (y - dst.y)
+                          : src.y + static_cast<int>((static_cast<int64_t>(y - dst.y) * 2 + 1) * src.h /
+                                                     (static_cast<int64_t>(dst.h) * 2));
+        sy = std::clamp(sy, s.y, s.y + s.h - 1);
+        const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
+        const uint32_t* row = texels + columns.front();
+        if (!contiguous || !plain) {
+            for (int i = 0; i < n; ++i) {
+                uint32_t texel = texels[columns[static_cast<size_t>(i)]];
+                if (!plain) {
+                    const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
+                    const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
+                    const uint32_t b = (texel & 0xFF) * tint.b / 255;
+                    const uint32_t a = (texel >> 24) * tint.a / 255;
+                    texel = (a << 24) | (r << 16) | (g << 8) | b;
+                }
+                texelRow[static_cast<size_t>(i)] = texel;
+            }
+            row = texelRow.data();
+        }
+        composeRow(at(x0, y), row, n);
+    }
+}
+
+void Raster::stretchFrom(const Raster& source) {
+    if (!source.valid() || !valid()) return;
+    for (int y = 0; y < height_; ++y) {
+        const int sy = std::min(source.height_ - 1, static_cast<int>((int64_t(y) * 2 + 1) * source.height_ /
+                                                                    (int64_t(height_) * 2)));
+        const uint32_t* in = source.row(sy);
+        uint32_t* out = at(0, y);
+        for (int x = 0; x < width_; ++x) {
+            const int sx = std::min(source.width_ - 1,
+                                    static_cast<int>((int64_t(x) * 2 + 1) * source.width_ / (int64_t(width_) * 2)));
+            out[x] = in[sx] & 0x00FFFFFFu;
+        }
+    }
+}
+
+void RasterBuffer::resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width) * height, 0);
+    raster_ = Raster(pixels_.data(), width, height, width);
+}
+
+}  // namespace gloam

@@ -1,0 +1,84 @@
+#pragma once
+// Drawing straight into a frame's pixels: rectangles, convex polygons with flat or interpolated colour, images
+// with straight alpha, textured triangles. Everything the 3D pass and the UI show goes through here, into the
+// window's surface or the headless frame alike, so both look the same to the pixel.
+//
+// Pixels are 32-bit 0x00RRGGBB. A pixel is covered when its centre lies inside a shape, left and top edges
+// included, right and bottom ones not: shapes sharing an edge tile without gaps or doubly blended pixels.
+#include <cstdint>
+#include <vector>
+
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+#include "engine/render/Material.h"
+
+namespace gloam {
+
+// An image for drawing: 0xAARRGGBB pixels, straight (not premultiplied) alpha, rows of `width`.
+struct RasterImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    RasterImage() = default;
+    RasterImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class Raster {
+  public:
+    Raster() = default;
+    // A view of pixels someone else owns; pitch counts pixels.
+    Raster(uint32_t* pixels, int width, int height, int pitch);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool valid() const { return pixels_ != nullptr && width_ > 0 && height_ > 0; }
+    uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * pitch_ + x] & 0x00FFFFFFu; }
+    const uint32_t* row(int y) const { return pixels_ + static_cast<size_t>(y) * pitch_; }
+
+    // Nothing outside the clip rectangle is drawn; null clips to the whole frame.
+    void setClip(const SDL_Rect* clip);
+    const SDL_Rect& clip() const { return clip_; }
+
+    void clear(SDL_Color c);
+    void fillRect(const SDL_Rect& r, SDL_Color c, BlendMode blend);
+    // A rectangle in fractional pixels: the pixels whose centres it holds.
+    void fillRect(float x0, float y0, float x1, float y1, SDL_Color c, BlendMode blend);
+    // A convex polygon, vertices in order (either winding); colours interpolate unless all are equal.
+    void fillPolygon(const SDL_Vertex* v, int n, BlendMode blend);
+    // Triangles by index (or consecutive vertices when indices is null), coloured and, with an image,
+    // textured: its texel at the interpolated coordinate (0..1 across the image) times the colour.
+    void fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indices, int indexCount,
+                       const RasterImage* image);
+    // Part of an image (src, in its pixels) onto dst, scaled to the nearest texel when sizes differ, its
+    // colour and alpha multiplied by tint, blended by alpha.
+    void blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+    // The whole of another raster scaled onto this one's full frame (a lower render scale shown full size).
+    void stretchFrom(const Raster& source);
+
+  private:
+    uint32_t* at(int x, int y) { return pixels_ + static_cast<size_t>(y) * pitch_ + x; }
+    void span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend);
+
+    uint32_t* pixels_ = nullptr;
+    int width_ = 0, height_ = 0, pitch_ = 0;
+    SDL_Rect clip_{0, 0, 0, 0};
+};
+
+// A raster with its own pixels (the lower-resolution 3D pass, tests).
+class RasterBuffer {
+  public:
+    RasterBuffer() = default;
+    RasterBuffer(int width, int height) { resize(width, height); }
+    void resize(int width, int height);
+    Raster& raster() { return raster_; }
+    const Raster& raster() const { return raster_; }
+
+  private:
+    std::vector<uint32_t> pixels_;
+    Raster raster_;
+};
+
+}  // namespace gloam

@@ -1,0 +1,136 @@
+// The rasteriser everything is drawn with: coverage rules, blending arithmetic, images with their own alpha
+// (the vectorised rows and their leftover pixels alike), scaling and clipping.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "engine/render/Raster.h"
+
+namespace gloam::test {
+
+namespace {
+
+SDL_Vertex vertex(float x, float y, SDL_Color c = {255, 255, 255, 255}) {
+    return SDL_Vertex{{x, y}, c, {0, 0}};
+}
+
+// dst + (src - dst) * weight, weight = a + a / 128 (so 255 is exact): what every blend in the frame uses.
+uint32_t expectedBlend(uint32_t dst, uint32_t src, uint32_t a) {
+    const uint32_t w = a + (a >> 7);
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+        out |= (((s * w + d * (256 - w)) >> 8) & 0xFF) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Raster, PolygonsSharingAnEdgeCoverEveryPixelExactlyOnce) {
+    // A square cut along a slanted diagonal into two triangles, each blended at half strength over black:
+    // a gap would leave black, an overlap would blend twice. Odd coordinates put the edge across pixel centres.
+    RasterBuffer buffer(40, 40);
+    Raster& r = buffer.raster();
+    r.clear({0, 0, 0, 255});
+    const SDL_Color half{200, 100, 50, 128};
+    const SDL_Vertex a[3] = {vertex(3.3f, 2.7f, half), vertex(36.6f, 2.7f, half), vertex(36.6f, 37.1f, half)};
+    const SDL_Vertex b[3] = {vertex(3.3f, 2.7f, half), vertex(36.6f, 37.1f, half), vertex(3.3f, 37.1f, half)};
+    r.fillPolygon(a, 3, BlendMode::Alpha);
+    r.fillPolygon(b, 3, BlendMode::Alpha);
+    const uint32_t once = expectedBlend(0, 0xC86432, 128);
+    std::set<uint32_t> inside;
+    for (int y = 3; y < 37; ++y)
+        for (int x = 3; x < 36; ++x) inside.insert(r.pixel(x, y));
+    EXPECT_EQ(inside, std::set<uint32_t>{once});
+    // Pixel centres outside the square stay untouched: left and top edges are in, right and bottom out.
+    EXPECT_EQ(r.pixel(2, 10), 0u);
+    EXPECT_EQ(r.pixel(37, 10), 0u);
+    EXPECT_EQ(r.pixel(10, 2), 0u);
+    EXPECT_EQ(r.pixel(10, 37), 0u);
+}
+
+TEST(Raster, RectanglesBlendByModeAndStayInsideTheClip) {
+    struct Case {
+        BlendMode mode;
+        SDL_Color colour;
+        uint32_t under, expected;
+    };
+    const Case cases[] = {
+        {BlendMode::Opaque, {10, 20, 30, 7}, 0x808080, 0x0A141E},  // alpha ignored
+        {BlendMode::Alpha, {255, 255, 255, 255}, 0x102030, 0xFFFFFF},
+        {BlendMode::Alpha, {255, 0, 0, 64}, 0x0000FF, expectedBlend(0x0000FF, 0xFF0000, 64)},
+        {BlendMode::Alpha, {255, 0, 0, 0}, 0x0000FF, 0x0000FF},
+        {BlendMode::Additive, {200, 100, 0, 255}, 0x808080, 0xFFE480},  // saturates at 255
+    };
+    for (const Case& c : cases) {
+        RasterBuffer buffer(16, 8);
+        Raster& r = buffer.raster();
+        r.clear({uint8_t(c.under >> 16), uint8_t(c.under >> 8), uint8_t(c.under), 255});
+        const SDL_Rect clip{2, 1, 9, 5};
+        r.setClip(&clip);
+        r.fillRect(SDL_Rect{-5, -5, 40, 40}, c.colour, c.mode);
+        EXPECT_EQ(r.pixel(2, 1), c.expected) << int(c.mode);
+        EXPECT_EQ(r.pixel(10, 5), c.expected) << "the SIMD rows and their leftover pixels agree";
+        EXPECT_EQ(r.pixel(1, 1), c.under) << "left of the clip";
+        EXPECT_EQ(r.pixel(11, 5), c.under) << "right of the clip";
+        EXPECT_EQ(r.pixel(5, 6), c.under) << "below the clip";
+    }
+}
+
+TEST(Raster, ShadedPolygonsInterpolateTheirColours) {
+    RasterBuffer buffer(101, 4);
+    Raster& r = buffer.raster();
+    const SDL_Color black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    const SDL_Vertex quad[4] = {vertex(0, 0, black), vertex(101, 0, white), vertex(101, 4, white),
+                                vertex(0, 4, black)};
+    r.fillPolygon(quad, 4, BlendMode::Opaque);
+    EXPECT_LE(r.pixel(0, 2) & 0xFF, 2u);
+    EXPECT_NEAR(double(r.pixel(50, 2) & 0xFF), 127.5, 2.0);
+    EXPECT_GE(r.pixel(100, 2) & 0xFF, 253u);
+    for (int x = 1; x < 101; ++x) EXPECT_GE(r.pixel(x, 2) & 0xFF, r.pixel(x - 1, 2) & 0xFF) << x;
+}
+
+TEST(Raster, ImagesComposeByTheirOwnAlphaScaleAndTint) {
+    // Seven texels: transparent, opaque, and partial ones, so a row has a vectorised part and leftovers.
+    RasterImage image(7, 1);
+    image.pixels = {0x00FF0000, 0xFF00FF00, 0x800000FF, 0x40FFFFFF, 0xFF123456, 0x01ABCDEF, 0xC0C0C0C0};
+    RasterBuffer buffer(20, 3);
+    Raster& r = buffer.raster();
+    const uint32_t under = 0x204060;
+    r.clear({0x20, 0x40, 0x60, 255});
+    r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{1, 0, 7, 1}, {255, 255, 255, 255});
+    for (int i = 0; i < 7; ++i) {
+        const uint32_t t = image.pixels[i];
+        EXPECT_EQ(r.pixel(1 + i, 0), expectedBlend(under, t & 0xFFFFFF, t >> 24)) << "texel " << i;
+    }
+    EXPECT_EQ(r.pixel(0, 0), under);
+    EXPECT_EQ(r.pixel(8, 0), under);
+
+    // Twice the size: each texel covers two pixels; a tint halves the opacity of what is drawn.
+    r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{2, 1, 14, 1}, {255, 255, 255, 255});
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(r.pixel(2 + i, 1), r.pixel(1 + i / 2, 0)) << i;
+    r.blit(image, SDL_Rect{1, 0, 1, 1}, SDL_Rect{0, 2, 1, 1}, {255, 255, 255, 128});
+    EXPECT_EQ(r.pixel(0, 2), expectedBlend(under, 0x00FF00, 128));
+
+    // Drawn partly off the frame: only what is inside, no reads or writes beyond it.
+    r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{-3, 0, 7, 1}, {255, 255, 255, 255});
+    r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{16, 2, 7, 1}, {255, 255, 255, 255});
+    EXPECT_EQ(r.pixel(16, 2), under) << "its first texel is transparent";
+    EXPECT_EQ(r.pixel(17, 2), 0x00FF00u);
+}
+
+TEST(Raster, ALowerResolutionStretchesTexelByTexel) {
+    RasterBuffer small(2, 2), full(6, 4);
+    small.raster().fillRect(SDL_Rect{0, 0, 1, 1}, {255, 0, 0, 255}, BlendMode::Opaque);
+    small.raster().fillRect(SDL_Rect{1, 1, 1, 1}, {0, 0, 255, 255}, BlendMode::Opaque);
+    full.raster().stretchFrom(small.raster());
+    EXPECT_EQ(full.raster().pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(full.raster().pixel(2, 1), 0xFF0000u);
+    EXPECT_EQ(full.raster().pixel(3, 1), 0u);
+    EXPECT_EQ(full.raster().pixel(5, 3), 0x0000FFu);
+}
+
+}  // namespace gloam::test
