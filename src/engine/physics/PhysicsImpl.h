@@ -46,6 +46,9 @@ struct PhysicsSystem::Impl {
     void removeColliderEntry(physics_detail::ColliderEntry& e);
     void flush();
     void wakeAround(const btVector3& aabbMin, const btVector3& aabbMax);
+    // A dynamic body that game code moved into static scenery, pushed back out against the move; returns the
+    // push applied.
+    Vec3 pushOutOfScenery(physics_detail::BodyEntry& b, const Vec3& move);
     // Files the object's current bounds in the ray grid.
     void gridPlace(btCollisionObject& o);
 

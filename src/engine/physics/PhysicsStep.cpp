@@ -193,6 +193,54 @@ void PhysicsSystem::Impl::writeBackBodies() {
     for (BodyEntry* b : written) b->nodePose = worldPose(b->rb->node());
 }
 
+Vec3 PhysicsSystem::Impl::pushOutOfScenery(BodyEntry& b, const Vec3& move) {
+    // The solver alone removes a fifth of a penetration per step, so a character walked into a wall by its
+    // transform would stand a good part of its width inside it. Only contacts facing the move count (the
+    // floor it walks on is left to the solver), and the push never exceeds the move itself.
+    const float length = glm::length(move);
+    if (!(length > 1e-5f) || !b.info.dynamic) return Vec3(0.0f);
+    const Vec3 dir = move / length;
+    struct Deepest : btCollisionWorld::ContactResultCallback {
+        Deepest(const BodyEntry& e, const Vec3& d) : entry(e), dir(d) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysObject* other = objectInfo(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return other && other->kind == PhysObject::Kind::Static && pairAllowed(entry.info, *other);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            const float depth = -cp.getDistance();
+            if (!(depth > 0)) return 0;
+            // The normal on the second object points towards the first.
+            const bool bodyFirst = w0->getCollisionObject() == entry.body.get();
+            const Vec3 out = toVec(cp.m_normalWorldOnB) * (bodyFirst ? 1.0f : -1.0f);
+            const float against = -glm::dot(out, dir);
+            if (against < 0.5f) return 0;
+            // How far back along the move this contact needs the body to go.
+            const float back = depth / against;
+            if (back > deepest) deepest = back;
+            return 0;
+        }
+        const BodyEntry& entry;
+        Vec3 dir;
+        float deepest = 0;
+    };
+    Vec3 pushed(0.0f);
+    btRigidBody& body = *b.body;
+    for (int pass = 0; pass < 3; ++pass) {
+        Deepest cb(b, dir);
+        dynamics->contactTest(&body, cb);
+        const float back = std::min(cb.deepest, length - glm::dot(-pushed, dir));
+        if (!(back > 1e-4f)) break;
+        const Vec3 step = -dir * back;
+        pushed += step;
+        btTransform t = body.getCenterOfMassTransform();
+        t.setOrigin(t.getOrigin() + toBt(step));
+        body.setCenterOfMassTransform(t);
+        body.setInterpolationWorldTransform(t);
+    }
+    return pushed;
+}
+
 void PhysicsSystem::Impl::step(float dt) {
     refreshLayerRows();
     syncBodiesFromNodes();
@@ -211,6 +259,7 @@ void PhysicsSystem::Impl::step(float dt) {
             const btTransform t = toBt(b.current.position + b.current.rotation * b.com, b.current.rotation);
             body.setCenterOfMassTransform(t);
             body.setInterpolationWorldTransform(t);  // a kinematic body gets no velocity from a teleport
+            b.current.position += pushOutOfScenery(b, b.current.position - b.nodePose.position);
             body.activate(true);
             if (wakeNeighbours) wakeAround(mn, mx);
             gridPlace(body);

@@ -141,6 +141,23 @@ TEST(Rigidbody, MovingTheNodeTeleportsTheBodyAndKeepsItsVelocity) {
     EXPECT_NEAR(rb.velocity().z, 2.0f, 1e-5f);
 }
 
+TEST(Rigidbody, ABodyWalkedIntoAWallByItsNodeStopsAtTheWall) {
+    // The character walks by moving its node 1/12 of a unit a step, as the game does, into a wall whose face
+    // is at z = 3. It must stop with its surface at the face, not stand inside the wall; the floor it walks on
+    // still carries it.
+    PhysicsWorld w("[" + std::string(kFloor) + "," + player(0) + R"(,
+        {"name": "Wall", "position": [0, 2, 4], "components": [{"type": "BoxCollider", "size": [2, 4, 2]}]}])");
+    Node* p = w.find("/Player");
+    w.steps(20);
+    for (int i = 0; i < 60; ++i) {
+        p->setPosition(p->position() + Vec3(0, 0, 1.0f / 12.0f));
+        w.steps(1);
+        EXPECT_LT(p->position().z + 0.5f, 3.0f + 0.04f) << "step " << i;
+    }
+    EXPECT_GT(p->position().z + 0.5f, 3.0f - 0.1f) << "it reached the wall";
+    EXPECT_NEAR(p->position().y, 0.0f, 0.03f);
+}
+
 TEST(Rigidbody, FrozenAxesIgnorePushes) {
     PhysicsWorld w(R"([{"name": "B", "components": [{"type": "BoxCollider"},
         {"type": "Rigidbody", "useGravity": false, "constraints": ["FreezePositionX", "FreezeRotation"]}]}])");
