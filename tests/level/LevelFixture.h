@@ -25,7 +25,8 @@ inline nlohmann::json hudScene() {
           "curcoins1": "/HUD/GameOver/Coins:Text", "coinsinc": "/HUD/LevelComplete/Won:Text"}],
        "children": [
           {"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-          {"name": "Act", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+          {"name": "Act", "components": [
+              {"type": "RectTransform", "anchoredPosition": [-40, 50], "sizeDelta": [120, 110]}, {"type": "Image"}]},
           {"name": "Pause", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
           {"name": "Stick", "components": [{"type": "RectTransform"}, {"type": "Image"}], "children": [
               {"name": "Knob", "components": [{"type": "RectTransform", "anchoredPosition": [7, 8]},

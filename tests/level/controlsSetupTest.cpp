@@ -41,6 +41,11 @@ TEST(LevelStart, LoadsPriceAndCoinsAndLaysOutTheControlsFromTheirSavedRecords) {
     EXPECT_EQ(knob->size(), Vec2(100, 100)) << "the knob is two thirds of the stick";
     EXPECT_EQ(knob->anchoredPosition, Vec2(7, 8)) << "and keeps the place the scene gave it";
     EXPECT_EQ(f.tw.find("/HUD/Stick/Knob")->getComponent<Image>()->color, Color(1, 1, 1, 0.8f));
+    // The action button's layout was never saved: it keeps the HUD's own, rather than shrinking to nothing.
+    auto* act = f.tw.find("/HUD/Act")->getComponent<RectTransform>();
+    EXPECT_EQ(act->size(), Vec2(120, 110));
+    EXPECT_EQ(act->anchoredPosition, Vec2(-40, 50));
+    EXPECT_EQ(f.tw.find("/HUD/Act")->getComponent<Image>()->color, Color::white());
 }
 
 TEST(LevelFlow, RestartsFromTheCheckpointCost10Then20Then20AndAFreshStartCosts10Again) {
