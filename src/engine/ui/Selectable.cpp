@@ -13,7 +13,8 @@ void Selectable::reflect(Reflector<Selectable>& r) {
         .field("normalColor", &Selectable::normalColor)
         .field("highlightedColor", &Selectable::highlightedColor)
         .field("pressedColor", &Selectable::pressedColor)
-        .field("disabledColor", &Selectable::disabledColor);
+        .field("disabledColor", &Selectable::disabledColor)
+        .field("navigation", &Selectable::navigation);
 }
 
 void Selectable::awake() {
@@ -27,7 +28,7 @@ void Selectable::onEnable() {
 
 void Selectable::onDisable() {
     if (auto* ui = world().system<UiSystem>()) ui->removeSelectable(this);
-    hovered_ = pressed_ = false;
+    hovered_ = pressed_ = focused_ = false;
     if (Graphic* g = targetGraphic.get()) g->setTint(Color::white());
 }
 
@@ -38,7 +39,7 @@ void Selectable::refreshTint() {
         g->setTint(disabledColor);
     else if (pressed_)
         g->setTint(pressedColor);
-    else if (hovered_)
+    else if (hovered_ || focused_)
         g->setTint(highlightedColor);
     else
         g->setTint(normalColor);

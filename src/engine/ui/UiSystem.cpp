@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -194,6 +195,7 @@ void UiSystem::setHover(int64_t id, PointerState& st, Node* target) {
 }
 
 void UiSystem::handle(const PointerInput& in) {
+    setFocus(nullptr);  // a pointer in use takes over from keyboard navigation
     PointerState& st = pointers_[in.id];
     const Vec2 delta = in.position - st.position;
     switch (in.kind) {
@@ -389,6 +391,7 @@ void UiSystem::frameUpdate(World& world, float) {
     inputs.swap(queue_);
     for (const PointerInput& in : inputs) handle(in);
     applyScriptedJoystick();
+    navigate(world);
 
     const float scaled = world.time().deltaTime(), unscaled = world.time().unscaledDeltaTime();
     std::vector<Ref<Graphic>> still;
@@ -403,7 +406,11 @@ void UiSystem::render(World&) {
     if (!target_ || !target_->valid() || !painter_) return;
     for (Selectable* s : selectables_) s->refreshTint();
     painter_->begin(*target_);
-    for (const UiDrawItem& item : collect()) item.graphic->draw(*painter_, item);
+    const std::vector<UiDrawItem> items = collect();
+    for (const UiDrawItem& item : items) item.graphic->draw(*painter_, item);
+    if (Selectable* f = focused_.get())
+        for (const UiDrawItem& item : items)
+            if (item.graphic == f->targetGraphic.get()) drawFocusRing(*painter_, item.screenRect);
     if (Dropdown* d = openDropdown_.get()) {
         if (d->isShown() && d->isActiveAndEnabled())
             drawDropdownList(*painter_, *d);
@@ -411,6 +418,22 @@ void UiSystem::render(World&) {
             openDropdown_.reset();
     }
     painter_->end();
+}
+
+void UiSystem::drawFocusRing(UiPainter& painter, const UiRect& r) {
+    // A frame just outside the element, so a keyboard or gamepad player sees what Return would press.
+    constexpr float kGap = 4, kWidth = 3;
+    const Vec2 lo = r.min - Vec2(kGap + kWidth), hi = r.max() + Vec2(kGap + kWidth);
+    UiShape bar;
+    bar.color = Color(1.0f, 0.93f, 0.75f, 0.95f);
+    auto side = [&](Vec2 a, Vec2 b) {
+        bar.rect = {a, b - a};
+        painter.drawShape(bar);
+    };
+    side(lo, {hi.x, lo.y + kWidth});
+    side({lo.x, hi.y - kWidth}, hi);
+    side({lo.x, lo.y + kWidth}, {lo.x + kWidth, hi.y - kWidth});
+    side({hi.x - kWidth, lo.y + kWidth}, {hi.x, hi.y - kWidth});
 }
 
 void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {
@@ -433,7 +456,77 @@ void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {
     }
 }
 
+std::vector<UiSystem::Reachable> UiSystem::reachableSelectables() const {
+    std::vector<Reachable> out;
+    for (const UiDrawItem& item : collect()) {
+        Selectable* owner = nullptr;
+        for (Selectable* s : selectables_)
+            if (s->targetGraphic.get() == item.graphic) owner = s;
+        if (!owner || owner->navigation == Navigation::None || !owner->isInteractable()) continue;
+        // Covered by a panel in front, it is out of reach, as it is for the mouse.
+        if (handlerNodeAt(item.screenRect.center()) != &owner->node()) continue;
+        out.push_back({owner, item.screenRect});
+    }
+    return out;
+}
+
+void UiSystem::setFocus(Selectable* s) {
+    if (Selectable* old = focused_.get()) old->setFocused(false);
+    focused_ = s;
+    if (s) s->setFocused(true);
+}
+
+void UiSystem::navigate(World& world) {
+    const Input& in = world.input();
+    auto pressed = [&](int key, int padButton) {
+        return in.getKeyDown(key) || in.getKeyDown(KeyCode::joystickButton(padButton));
+    };
+    // The game controller's pad: up, down, left, right are its buttons 11 to 14.
+    Vec2 dir(0.0f);
+    if (pressed(KeyCode::UpArrow, 11)) dir = {0, 1};
+    if (pressed(KeyCode::DownArrow, 12)) dir = {0, -1};
+    if (pressed(KeyCode::LeftArrow, 13)) dir = {-1, 0};
+    if (pressed(KeyCode::RightArrow, 14)) dir = {1, 0};
+    const bool submit = pressed(KeyCode::Return, 0);
+    Selectable* current = focused_.get();
+    if (current && (!current->isInteractable() || current->navigation == Navigation::None)) {
+        setFocus(nullptr);
+        current = nullptr;
+    }
+    if (dir == Vec2(0.0f) && !submit) return;
+    const std::vector<Reachable> reach = reachableSelectables();
+    const Reachable* from = nullptr;
+    for (const Reachable& r : reach)
+        if (r.selectable == current) from = &r;
+    if (!from) {
+        // The first press shows where the focus starts (the top, then the left-most) without pressing it.
+        const Reachable* best = nullptr;
+        for (const Reachable& r : reach)
+            if (!best || r.rect.max().y > best->rect.max().y + 0.5f ||
+                (std::abs(r.rect.max().y - best->rect.max().y) <= 0.5f && r.rect.min.x < best->rect.min.x))
+                best = &r;
+        setFocus(best ? best->selectable : nullptr);
+        return;
+    }
+    if (submit) {
+        from->selectable->onPointerClick(PointerEvent{});
+        return;
+    }
+    // The nearest one that way, a sideways offset counting twice its distance.
+    const Reachable* best = nullptr;
+    float bestScore = INFINITY;
+    for (const Reachable& r : reach) {
+        const Vec2 d = r.rect.center() - from->rect.center();
+        const float along = glm::dot(d, dir);
+        if (r.selectable == current || along <= 1.0f) continue;
+        const float score = along + 2.0f * std::abs(d.x * dir.y - d.y * dir.x);
+        if (score < bestScore) bestScore = score, best = &r;
+    }
+    if (best) setFocus(best->selectable);
+}
+
 void UiSystem::sceneUnloading(World&) {
+    setFocus(nullptr);
     pointers_.clear();
     fading_.clear();
     openDropdown_.reset();

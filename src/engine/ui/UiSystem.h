@@ -110,6 +110,16 @@ class UiSystem : public System {
     bool scriptPress(Node& node, const char* verb, Vec2& at);
     void applyScriptedJoystick();
     void drawDropdownList(UiPainter& painter, Dropdown& d);
+    // Arrow keys and the gamepad's pad move a focus between the buttons a pointer could reach; Return or the
+    // gamepad's first button presses the focused one.
+    void navigate(World& world);
+    struct Reachable {
+        Selectable* selectable;
+        UiRect rect;
+    };
+    std::vector<Reachable> reachableSelectables() const;
+    void setFocus(Selectable* s);
+    void drawFocusRing(UiPainter& painter, const UiRect& rect);
 
     World& world_;
     Raster* target_ = nullptr;  // the one drawn into now
@@ -120,6 +130,7 @@ class UiSystem : public System {
     std::vector<Selectable*> selectables_;
     std::vector<Ref<Graphic>> fading_;
     Ref<Dropdown> openDropdown_;
+    Ref<Selectable> focused_;
     std::vector<PointerInput> queue_;
     std::vector<Scripted> scripted_;
     std::map<int64_t, PointerState> pointers_;

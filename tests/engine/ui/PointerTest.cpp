@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "UiTestKit.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
@@ -262,4 +264,66 @@ TEST(UiPointer, ReplayClicksDragsAndHoldsTheJoystickByPath) {
                                 return w.find("/Canvas/Nope: no such node") != std::string::npos;
                             }),
               1);
+}
+
+// Keyboard and gamepad navigation: a row of two buttons over a third, an on-screen control that opts out, and
+// a button hidden under a panel.
+TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
+    auto button = [](const std::string& name, json pos, json extra = json::object()) {
+        json b = {{"type", "Button"}};
+        b.update(extra);
+        return uiNode(name, {rectTransform(pos, {200, 80}), {{"type", "Image"}}, b});
+    };
+    TestWorld tw;
+    tw.load(canvasScene({button("Left", {-150, 100}), button("Right", {150, 100}), button("Below", {150, -100}),
+                         button("Jump", {500, -250}, {{"navigation", "None"}}), button("Hidden", {-500, -250}),
+                         uiNode("Panel", {rectTransform({-500, -250}, {300, 200}), {{"type", "Image"}}})}));
+    std::map<std::string, int> clicks;
+    for (const char* name : {"Left", "Right", "Below", "Jump", "Hidden"})
+        tw.find(std::string("/Canvas/") + name)->getComponent<Button>()->onClick.addListener(
+            [&clicks, name](const MethodArg&) { ++clicks[name]; });
+    auto tap = [&](int key) {
+        tw->input().press(key);
+        tw.step();
+        tw->input().release(key);
+        tw.step();
+    };
+    auto focused = [&]() -> std::string {
+        for (const char* name : {"Left", "Right", "Below", "Jump", "Hidden"})
+            if (tw.find(std::string("/Canvas/") + name)->getComponent<Button>()->isFocused()) return name;
+        return "";
+    };
+    tw.step();
+    EXPECT_EQ(focused(), "");
+
+    tap(KeyCode::Return);
+    EXPECT_EQ(focused(), "Left") << "the first press shows the focus at the top left";
+    EXPECT_TRUE(clicks.empty()) << "and presses nothing yet";
+    auto* left = tw.find("/Canvas/Left")->getComponent<Button>();
+    EXPECT_EQ(tw.find("/Canvas/Left")->getComponent<Image>()->tint(), left->highlightedColor);
+
+    tap(KeyCode::RightArrow);
+    EXPECT_EQ(focused(), "Right");
+    tap(KeyCode::joystickButton(12));  // the pad's down
+    EXPECT_EQ(focused(), "Below");
+    tap(KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "Below") << "neither the opted-out control nor the covered button is reachable";
+    tap(KeyCode::LeftArrow);
+    EXPECT_EQ(focused(), "Left") << "the nearest that way, even off to a side";
+    tap(KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "Below");
+    tap(KeyCode::joystickButton(0));
+    tap(KeyCode::Return);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"Below", 2}}));
+
+    // A pointer takes over: the focus goes.
+    uiOf(tw).pointerMove(-1, {10, 10});
+    tw.step();
+    EXPECT_EQ(focused(), "");
+    // A focused button that goes away loses the focus.
+    tap(KeyCode::UpArrow);
+    EXPECT_EQ(focused(), "Left");
+    tw.find("/Canvas/Left")->setActive(false);
+    tw.step();
+    EXPECT_EQ(focused(), "");
 }
