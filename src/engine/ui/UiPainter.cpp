@@ -102,7 +102,7 @@ void UiPainter::drawShape(const UiShape& in) {
         return;
     }
     const float radius = std::min({s.cornerRadius, s.rect.size.x * 0.5f, s.rect.size.y * 0.5f});
-    if (radius >= 0.5f) {
+    if (radius >= 0.5f || (s.outline > 0 && !s.image)) {
         if (s.image)
             fan(s, radius);
         else
@@ -134,6 +134,7 @@ void UiPainter::roundedFlat(const UiShape& s, float radius) {
     key.radius =
         static_cast<int>(std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}));
     key.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
+    key.outline = s.outline > 0 ? std::max(1, static_cast<int>(std::lround(s.outline))) : 0;
     target_->blit(shapeImage(key), SDL_Rect{0, 0, key.w, key.h}, at, SDL_Color{255, 255, 255, 255});
 }
 
@@ -153,7 +154,9 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
             const float qx = std::abs(x + 0.5f - hx) - (hx - r);
             const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
             const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            // An outline also fades out inside, one band key.outline wide along the edge.
+            if (key.outline > 0) coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
             const auto a = static_cast<uint32_t>(std::lround(alpha * coverage));
             e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | rgb;
         }

@@ -29,6 +29,7 @@ struct UiShape {
     int fillOrigin = 0;
     bool fillClockwise = true;
     float cornerRadius = 0.0f;  // pixels
+    float outline = 0.0f;       // pixels; above 0 a flat shape is only a band this wide inside its edge
 };
 
 class UiPainter {
@@ -68,7 +69,7 @@ class UiPainter {
         uint64_t lastUsed = 0;
     };
     struct ShapeKey {
-        int w = 0, h = 0, radius = 0;
+        int w = 0, h = 0, radius = 0, outline = 0;
         uint32_t rgba = 0;
         auto operator<=>(const ShapeKey&) const = default;
     };

@@ -11,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -410,7 +411,7 @@ void UiSystem::render(World&) {
     for (const UiDrawItem& item : items) item.graphic->draw(*painter_, item);
     if (Selectable* f = focused_.get())
         for (const UiDrawItem& item : items)
-            if (item.graphic == f->targetGraphic.get()) drawFocusRing(*painter_, item.screenRect);
+            if (item.graphic == f->targetGraphic.get()) drawFocusRing(*painter_, item);
     if (Dropdown* d = openDropdown_.get()) {
         if (d->isShown() && d->isActiveAndEnabled())
             drawDropdownList(*painter_, *d);
@@ -420,20 +421,17 @@ void UiSystem::render(World&) {
     painter_->end();
 }
 
-void UiSystem::drawFocusRing(UiPainter& painter, const UiRect& r) {
-    // A frame just outside the element, so a keyboard or gamepad player sees what Return would press.
+void UiSystem::drawFocusRing(UiPainter& painter, const UiDrawItem& item) {
+    // A ring just outside the element, following its corners, so a keyboard or gamepad player sees what
+    // Return would press.
     constexpr float kGap = 4, kWidth = 3;
-    const Vec2 lo = r.min - Vec2(kGap + kWidth), hi = r.max() + Vec2(kGap + kWidth);
-    UiShape bar;
-    bar.color = Color(1.0f, 0.93f, 0.75f, 0.95f);
-    auto side = [&](Vec2 a, Vec2 b) {
-        bar.rect = {a, b - a};
-        painter.drawShape(bar);
-    };
-    side(lo, {hi.x, lo.y + kWidth});
-    side({lo.x, hi.y - kWidth}, hi);
-    side({lo.x, lo.y + kWidth}, {lo.x + kWidth, hi.y - kWidth});
-    side({hi.x - kWidth, lo.y + kWidth}, {hi.x, hi.y - kWidth});
+    UiShape ring;
+    ring.rect = {item.screenRect.min - Vec2(kGap + kWidth), item.screenRect.size + Vec2(2 * (kGap + kWidth))};
+    ring.color = Color(1.0f, 0.93f, 0.75f, 0.95f);
+    ring.outline = kWidth;
+    if (const auto* image = dynamic_cast<const Image*>(item.graphic))
+        ring.cornerRadius = image->cornerRadius * std::min(item.pixelScale.x, item.pixelScale.y) + kGap + kWidth;
+    painter.drawShape(ring);
 }
 
 void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {

@@ -119,7 +119,7 @@ class UiSystem : public System {
     };
     std::vector<Reachable> reachableSelectables() const;
     void setFocus(Selectable* s);
-    void drawFocusRing(UiPainter& painter, const UiRect& rect);
+    void drawFocusRing(UiPainter& painter, const UiDrawItem& item);
 
     World& world_;
     Raster* target_ = nullptr;  // the one drawn into now
