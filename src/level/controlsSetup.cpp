@@ -31,8 +31,8 @@ void setText(const Ref<Text>& t, const std::string& s) {
     if (t) t->text = s;
 }
 
-// A layout never saved (or set aside as damaged) would read as all zeros: a control of no size and no opacity,
-// and a level nobody can play by touch. Such a control keeps the layout the HUD was made with.
+// A layout never saved (or set aside as damaged) would read as all zeros: a control of no size and no
+// opacity, and a level nobody can play by touch. Such a control keeps the layout the HUD was made with.
 bool savedLayout(const char* key) {
     if (saveStore().exists(key)) return true;
     logWarning(std::string("no saved layout \"") + key + "\": the on-screen control keeps its default");

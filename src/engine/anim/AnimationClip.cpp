@@ -72,8 +72,9 @@ void readValue(ClipTrack& track, const nlohmann::json& v, bool first, const std:
             } else if (allNumbers(v) && v.size() >= 2 && v.size() <= 4) {
                 width = static_cast<int>(v.size());
             } else {
-                failAt(where, std::string("a field key is a number, a bool or a list of 2 to 4 numbers, got ") +
-                                jsonKindName(v));
+                failAt(where,
+                       std::string("a field key is a number, a bool or a list of 2 to 4 numbers, got ") +
+                           jsonKindName(v));
             }
             if (first) {
                 track.width = width;
@@ -124,8 +125,9 @@ ClipTrack readTrack(const nlohmann::json& j, const std::string& where) {
     const auto* found = std::find_if(std::begin(kProperties), std::end(kProperties),
                                      [&](const PropertyName& p) { return prop == p.name; });
     if (found == std::end(kProperties))
-        failAt(where, "unknown property \"" + prop +
-                        "\" (position, euler, scale, active, materialFloat, materialColor, enabled, field)");
+        failAt(where,
+               "unknown property \"" + prop +
+                   "\" (position, euler, scale, active, materialFloat, materialColor, enabled, field)");
     t.property = found->property;
     t.width = widthOf(t.property);
     for (const char* key : {"name", "component"})
@@ -265,8 +267,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, 
         for (const ClipEvent& e : clip->events)
             if (e.time > clip->length)
                 failAt(where, "event \"" + e.method + "\" at " + std::to_string(e.time) +
-                                " s lies after the clip's "
-                                "length");
+                                  " s lies after the clip's "
+                                  "length");
     }
     return clip;
 }

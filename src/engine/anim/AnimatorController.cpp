@@ -87,11 +87,11 @@ struct Reader {
         const bool numeric = cond.mode != ConditionMode::If && cond.mode != ConditionMode::IfNot;
         if (flag == numeric)
             failAt(at, "mode " + m + " does not apply to the " + paramTypeName(p.type) + " parameter \"" +
-                         p.name + "\"");
+                           p.name + "\"");
         if ((cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual) &&
             p.type != ParamType::Int)
             failAt(at,
-                 "mode " + m + " needs an int parameter; \"" + p.name + "\" is a " + paramTypeName(p.type));
+                   "mode " + m + " needs an int parameter; \"" + p.name + "\" is a " + paramTypeName(p.type));
         if (numeric) {
             if (!value.is_number()) failAt(at, "mode " + m + " needs a number \"value\"");
             cond.threshold = value.get<float>();
@@ -174,7 +174,7 @@ struct Reader {
                                                                      : false;
                     if (!ok)
                         failAt(at, std::string("a ") + paramTypeName(param.type) +
-                                     " parameter cannot default to " + d->dump());
+                                       " parameter cannot default to " + d->dump());
                     param.defaultValue = d->is_boolean() ? (d->get<bool>() ? 1.0f : 0.0f) : d->get<float>();
                 }
                 c.parameters.push_back(std::move(param));

@@ -27,7 +27,8 @@ bool mayHaveGpu() {
     return false;
 }
 
-// Asks OpenGL which renderer it is; showing frames through a software OpenGL costs far more than a plain copy.
+// Asks OpenGL which renderer it is; showing frames through a software OpenGL costs far more than a plain
+// copy.
 bool openGlIsRealGpu() {
     if (!mayHaveGpu()) return false;
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -163,9 +164,9 @@ void Display::present() {
     if (ownBuffer_) {
         // A window surface of another pixel format: SDL converts the frame into it.
         Raster& f = buffer_.raster();
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(f.row(0)), f.width(),
-                                                               f.height(), 32, f.width() * 4,
-                                                               SDL_PIXELFORMAT_XRGB8888);
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(f.row(0)), f.width(), f.height(), 32,
+                                               f.width() * 4, SDL_PIXELFORMAT_XRGB8888);
         if (from) {
             SDL_BlitSurface(from, nullptr, target, nullptr);
             SDL_FreeSurface(from);
@@ -179,7 +180,8 @@ std::vector<uint32_t> Display::readPixels() {
     std::vector<uint32_t> out(static_cast<size_t>(f.width()) * f.height());
     for (int y = 0; y < f.height(); ++y) {
         const uint32_t* row = f.row(y);
-        for (int x = 0; x < f.width(); ++x) out[static_cast<size_t>(y) * f.width() + x] = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < f.width(); ++x)
+            out[static_cast<size_t>(y) * f.width() + x] = row[x] & 0x00FFFFFFu;
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Where frames go: a window on the desktop, or (headless) a frame in memory. Both are drawn by the engine's own
-// rasteriser into 0x00RRGGBB pixels (the window's own surface when its format allows, so nothing is copied),
-// so the 3D pass and the UI use the same code whichever it is, and headless frames are what a window shows.
+// Where frames go: a window on the desktop, or (headless) a frame in memory. Both are drawn by the engine's
+// own rasteriser into 0x00RRGGBB pixels (the window's own surface when its format allows, so nothing is
+// copied), so the 3D pass and the UI use the same code whichever it is, and headless frames are what a window
+// shows.
 //
 // A frame: the render system calls beginFrame() and draws, the UI draws on top, then the program may savePng
 // and calls present().

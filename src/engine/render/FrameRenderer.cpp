@@ -472,7 +472,8 @@ void FrameRenderer::drawSky(Raster& target, const SDL_Rect& vp, const Color& top
     for (int y = vp.y; y < vp.y + vp.h; ++y) {
         const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
         const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
-        target.fillRect(SDL_Rect{vp.x, y, vp.w, 1}, SDL_Color{q(v.x), q(v.y), q(v.z), 255}, BlendMode::Opaque);
+        target.fillRect(SDL_Rect{vp.x, y, vp.w, 1}, SDL_Color{q(v.x), q(v.y), q(v.z), 255},
+                        BlendMode::Opaque);
     }
 }
 

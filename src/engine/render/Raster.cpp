@@ -46,8 +46,10 @@ void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - w));
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -69,10 +71,10 @@ void composeRow(uint32_t* out, const uint32_t* in, int n) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
             continue;
         }
-        a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));     // weights 0..256
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));     // each in both halves of its lane
-        const __m128i wlo = _mm_unpacklo_epi32(a, a);   // pixels 0, 1: four lanes each
-        const __m128i whi = _mm_unpackhi_epi32(a, a);   // pixels 2, 3
+        a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));    // weights 0..256
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));    // each in both halves of its lane
+        const __m128i wlo = _mm_unpacklo_epi32(a, a);  // pixels 0, 1: four lanes each
+        const __m128i whi = _mm_unpackhi_epi32(a, a);  // pixels 2, 3
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
         const __m128i lo = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), wlo),
@@ -199,8 +201,10 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         e.bottom = b->position.y;
         e.x = a->position.x;
         e.dx = (b->position.x - a->position.x) / h;
-        const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b), float(a->color.a)};
-        const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b), float(b->color.a)};
+        const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b),
+                                      float(a->color.a)};
+        const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b),
+                                      float(b->color.a)};
         for (int k = 0; k < 4; ++k) {
             e.c[k] = ca[k];
             e.dc[k] = (cb[k] - ca[k]) / h;
@@ -243,12 +247,14 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
         uint32_t* p = at(s0, y);
         for (int x = s0; x < s1; ++x, ++p) {
-            const uint32_t rgb = (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
+            const uint32_t rgb =
+                (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
             const uint32_t a = channel(c[3]);
             if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
                 *p = rgb;
             else if (a > 0)
-                *p = blend == BlendMode::Additive ? addPixel(*p, rgb, weight(a)) : blendPixel(*p, rgb, weight(a));
+                *p = blend == BlendMode::Additive ? addPixel(*p, rgb, weight(a))
+                                                  : blendPixel(*p, rgb, weight(a));
             for (int k = 0; k < 4; ++k) c[k] += step[k];
         }
     }
@@ -302,8 +308,8 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
                 const float b = mix([](const SDL_Vertex* q) { return float(q->color.b); });
                 const float a = mix([](const SDL_Vertex* q) { return float(q->color.a); });
                 const SDL_Color c{channel(((texel >> 16) & 0xFF) * r / 255.0f),
-                                  channel(((texel >> 8) & 0xFF) * g / 255.0f), channel((texel & 0xFF) * b / 255.0f),
-                                  channel((texel >> 24) * a / 255.0f)};
+                                  channel(((texel >> 8) & 0xFF) * g / 255.0f),
+                                  channel((texel & 0xFF) * b / 255.0f), channel((texel >> 24) * a / 255.0f)};
                 if (c.a > 0) row[x] = blendPixel(row[x], packRgb(c), weight(c.a));
             }
         }
@@ -333,8 +339,8 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                                                            (static_cast<int64_t>(dst.w) * 2));
         columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
     }
-    const bool contiguous = unscaled && columns.front() == src.x + (x0 - dst.x) &&
-                            columns.back() == columns.front() + n - 1;
+    const bool contiguous =
+        unscaled && columns.front() == src.x + (x0 - dst.x) && columns.back() == columns.front() + n - 1;
     for (int y = y0; y < y1; ++y) {
         int sy = unscaled ? src.y + (y - dst.y)
                           : src.y + static_cast<int>((static_cast<int64_t>(y - dst.y) * 2 + 1) * src.h /
@@ -364,12 +370,12 @@ void Raster::stretchFrom(const Raster& source) {
     if (!source.valid() || !valid()) return;
     for (int y = 0; y < height_; ++y) {
         const int sy = std::min(source.height_ - 1, static_cast<int>((int64_t(y) * 2 + 1) * source.height_ /
-                                                                    (int64_t(height_) * 2)));
+                                                                     (int64_t(height_) * 2)));
         const uint32_t* in = source.row(sy);
         uint32_t* out = at(0, y);
         for (int x = 0; x < width_; ++x) {
-            const int sx = std::min(source.width_ - 1,
-                                    static_cast<int>((int64_t(x) * 2 + 1) * source.width_ / (int64_t(width_) * 2)));
+            const int sx = std::min(source.width_ - 1, static_cast<int>((int64_t(x) * 2 + 1) * source.width_ /
+                                                                        (int64_t(width_) * 2)));
             out[x] = in[sx] & 0x00FFFFFFu;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Drawing straight into a frame's pixels: rectangles, convex polygons with flat or interpolated colour, images
-// with straight alpha, textured triangles. Everything the 3D pass and the UI show goes through here, into the
-// window's surface or the headless frame alike, so both look the same to the pixel.
+// Drawing straight into a frame's pixels: rectangles, convex polygons with flat or interpolated colour,
+// images with straight alpha, textured triangles. Everything the 3D pass and the UI show goes through here,
+// into the window's surface or the headless frame alike, so both look the same to the pixel.
 //
 // Pixels are 32-bit 0x00RRGGBB. A pixel is covered when its centre lies inside a shape, left and top edges
 // included, right and bottom ones not: shapes sharing an edge tile without gaps or doubly blended pixels.

@@ -163,7 +163,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::fromJson(const nlohmann::json& j, 
             for (auto& s : t.signals)
                 if (s.time > tl->duration)
                     failAt(where, "a signal at " + std::to_string(s.time) +
-                                    " s lies after the duration and never fires");
+                                      " s lies after the duration and never fires");
     }
     return tl;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Base of the widgets the player presses (buttons, sliders, drop-downs, toggles): the interactable switch,
-// the colour tint of the target graphic in each state, and whether keyboard and gamepad navigation stop on it.
+// the colour tint of the target graphic in each state, and whether keyboard and gamepad navigation stop on
+// it.
 #include <array>
 #include <utility>
 

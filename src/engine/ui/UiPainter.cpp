@@ -50,7 +50,8 @@ SDL_Rect UiPainter::pixels(const UiRect& r) const {
 }
 
 void UiPainter::end() {
-    std::erase_if(texts_, [&](const auto& e) { return !e.second.owner || e.second.lastUsed + kKeepUnused < frame_; });
+    std::erase_if(texts_,
+                  [&](const auto& e) { return !e.second.owner || e.second.lastUsed + kKeepUnused < frame_; });
     std::erase_if(shapes_, [&](const auto& e) { return e.second.lastUsed + kKeepUnusedShapes < frame_; });
     std::erase_if(images_, [&](const auto& e) {
         return e.second.source.expired() || e.second.lastUsed + kKeepUnused < frame_;
@@ -72,7 +73,8 @@ const RasterImage* UiPainter::image(const std::shared_ptr<Texture>& source) {
         e.image = RasterImage(w, h);
         const uint8_t* in = source->pixels().data();
         for (size_t i = 0; i < e.image.pixels.size(); ++i, in += 4)
-            e.image.pixels[i] = (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+            e.image.pixels[i] =
+                (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
     }
     return &e.image;
 }
@@ -111,8 +113,8 @@ void UiPainter::drawShape(const UiShape& in) {
     }
     const SDL_Color c = sdlColor(s.color);
     if (!s.image) {
-        target_->fillRect(s.rect.min.x, screenHeight_ - s.rect.max().y, s.rect.max().x, screenHeight_ - s.rect.min.y,
-                          c, BlendMode::Alpha);
+        target_->fillRect(s.rect.min.x, screenHeight_ - s.rect.max().y, s.rect.max().x,
+                          screenHeight_ - s.rect.min.y, c, BlendMode::Alpha);
         return;
     }
     const int tw = s.image->width, th = s.image->height;
@@ -156,7 +158,8 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
             const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
             float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             // An outline also fades out inside, one band key.outline wide along the edge.
-            if (key.outline > 0) coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
+            if (key.outline > 0)
+                coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
             const auto a = static_cast<uint32_t>(std::lround(alpha * coverage));
             e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | rgb;
         }
@@ -248,9 +251,10 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 e.image = RasterImage(argb->w, argb->h);
                 for (int y = 0; y < argb->h; ++y)
-                    std::memcpy(&e.image.pixels[static_cast<size_t>(y) * argb->w],
-                                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
-                                static_cast<size_t>(argb->w) * 4);
+                    std::memcpy(
+                        &e.image.pixels[static_cast<size_t>(y) * argb->w],
+                        static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                        static_cast<size_t>(argb->w) * 4);
                 SDL_FreeSurface(argb);
             }
             SDL_FreeSurface(rendered);
@@ -260,14 +264,10 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
     const int w = e.image.width, h = e.image.height;
     const int a = static_cast<int>(request.align);
     const int column = a % 3, row = a / 3;
-    const float x = column == 0   ? rect.min.x
-                    : column == 1 ? rect.center().x - w * 0.5f
-                                  : rect.max().x - w;
-    const float yBottom = row == 0   ? rect.max().y - h
-                          : row == 1 ? rect.center().y - h * 0.5f
-                                     : rect.min.y;
-    const SDL_Rect dst{static_cast<int>(std::round(x)), static_cast<int>(std::round(screenHeight_ - (yBottom + h))),
-                       w, h};
+    const float x = column == 0 ? rect.min.x : column == 1 ? rect.center().x - w * 0.5f : rect.max().x - w;
+    const float yBottom = row == 0 ? rect.max().y - h : row == 1 ? rect.center().y - h * 0.5f : rect.min.y;
+    const SDL_Rect dst{static_cast<int>(std::round(x)),
+                       static_cast<int>(std::round(screenHeight_ - (yBottom + h))), w, h};
     target_->blit(e.image, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
 }
 

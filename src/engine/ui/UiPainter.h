@@ -23,7 +23,7 @@ struct UiShape {
     UiRect rect;  // screen pixels, y up
     Color color = Color::white();
     const RasterImage* image = nullptr;  // null: flat colour
-    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};    // image part: x, y (from the bottom), width, height
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};     // image part: x, y (from the bottom), width, height
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;
     int fillOrigin = 0;

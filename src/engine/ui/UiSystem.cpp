@@ -430,7 +430,8 @@ void UiSystem::drawFocusRing(UiPainter& painter, const UiDrawItem& item) {
     ring.color = Color(1.0f, 0.93f, 0.75f, 0.95f);
     ring.outline = kWidth;
     if (const auto* image = dynamic_cast<const Image*>(item.graphic))
-        ring.cornerRadius = image->cornerRadius * std::min(item.pixelScale.x, item.pixelScale.y) + kGap + kWidth;
+        ring.cornerRadius =
+            image->cornerRadius * std::min(item.pixelScale.x, item.pixelScale.y) + kGap + kWidth;
     painter.drawShape(ring);
 }
 

@@ -143,8 +143,8 @@ TEST(Rigidbody, MovingTheNodeTeleportsTheBodyAndKeepsItsVelocity) {
 
 TEST(Rigidbody, ABodyWalkedIntoAWallByItsNodeStopsAtTheWall) {
     // The character walks by moving its node 1/12 of a unit a step, as the game does, into a wall whose face
-    // is at z = 3. It must stop with its surface at the face, not stand inside the wall; the floor it walks on
-    // still carries it.
+    // is at z = 3. It must stop with its surface at the face, not stand inside the wall; the floor it walks
+    // on still carries it.
     PhysicsWorld w("[" + std::string(kFloor) + "," + player(0) + R"(,
         {"name": "Wall", "position": [0, 2, 4], "components": [{"type": "BoxCollider", "size": [2, 4, 2]}]}])");
     Node* p = w.find("/Player");

@@ -31,7 +31,8 @@ uint32_t expectedBlend(uint32_t dst, uint32_t src, uint32_t a) {
 
 TEST(Raster, PolygonsSharingAnEdgeCoverEveryPixelExactlyOnce) {
     // A square cut along a slanted diagonal into two triangles, each blended at half strength over black:
-    // a gap would leave black, an overlap would blend twice. Odd coordinates put the edge across pixel centres.
+    // a gap would leave black, an overlap would blend twice. Odd coordinates put the edge across pixel
+    // centres.
     RasterBuffer buffer(40, 40);
     Raster& r = buffer.raster();
     r.clear({0, 0, 0, 255});

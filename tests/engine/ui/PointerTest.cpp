@@ -275,13 +275,15 @@ TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
         return uiNode(name, {rectTransform(pos, {200, 80}), {{"type", "Image"}}, b});
     };
     TestWorld tw;
-    tw.load(canvasScene({button("Left", {-150, 100}), button("Right", {150, 100}), button("Below", {150, -100}),
-                         button("Jump", {500, -250}, {{"navigation", "None"}}), button("Hidden", {-500, -250}),
-                         uiNode("Panel", {rectTransform({-500, -250}, {300, 200}), {{"type", "Image"}}})}));
+    tw.load(
+        canvasScene({button("Left", {-150, 100}), button("Right", {150, 100}), button("Below", {150, -100}),
+                     button("Jump", {500, -250}, {{"navigation", "None"}}), button("Hidden", {-500, -250}),
+                     uiNode("Panel", {rectTransform({-500, -250}, {300, 200}), {{"type", "Image"}}})}));
     std::map<std::string, int> clicks;
     for (const char* name : {"Left", "Right", "Below", "Jump", "Hidden"})
-        tw.find(std::string("/Canvas/") + name)->getComponent<Button>()->onClick.addListener(
-            [&clicks, name](const MethodArg&) { ++clicks[name]; });
+        tw.find(std::string("/Canvas/") + name)
+            ->getComponent<Button>()
+            ->onClick.addListener([&clicks, name](const MethodArg&) { ++clicks[name]; });
     auto tap = [&](int key) {
         tw->input().press(key);
         tw.step();
