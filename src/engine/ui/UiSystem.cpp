@@ -477,16 +477,30 @@ void UiSystem::setFocus(Selectable* s) {
 
 void UiSystem::navigate(World& world) {
     const Input& in = world.input();
-    auto pressed = [&](int key, int padButton) {
-        return in.getKeyDown(key) || in.getKeyDown(KeyCode::joystickButton(padButton));
+    auto held = [&](int key, int padButton) {
+        return in.getKey(key) || in.getKey(KeyCode::joystickButton(padButton));
     };
-    // The game controller's pad: up, down, left, right are its buttons 11 to 14.
+    // The direction held: arrows, the game controller's pad (its buttons 11 to 14: up, down, left, right) or
+    // the left stick pushed well over ("Vertical" is negative upwards).
+    constexpr float kStick = 0.5f;
+    Vec2 hold(0.0f);
+    if (held(KeyCode::UpArrow, 11) || in.getAxis("Vertical") < -kStick) hold = {0, 1};
+    if (held(KeyCode::DownArrow, 12) || in.getAxis("Vertical") > kStick) hold = {0, -1};
+    if (held(KeyCode::LeftArrow, 13) || in.getAxis("Horizontal") < -kStick) hold = {-1, 0};
+    if (held(KeyCode::RightArrow, 14) || in.getAxis("Horizontal") > kStick) hold = {1, 0};
+    // A new direction moves at once; held, it repeats after a pause, as menus do.
+    constexpr double kRepeatDelay = 0.4, kRepeatEvery = 0.15;
+    const double now = world.time().realtimeSinceStartup();
     Vec2 dir(0.0f);
-    if (pressed(KeyCode::UpArrow, 11)) dir = {0, 1};
-    if (pressed(KeyCode::DownArrow, 12)) dir = {0, -1};
-    if (pressed(KeyCode::LeftArrow, 13)) dir = {-1, 0};
-    if (pressed(KeyCode::RightArrow, 14)) dir = {1, 0};
-    const bool submit = pressed(KeyCode::Return, 0);
+    if (hold != navHeld_) {
+        dir = hold;
+        navRepeatAt_ = now + kRepeatDelay;
+    } else if (hold != Vec2(0.0f) && now >= navRepeatAt_) {
+        dir = hold;
+        navRepeatAt_ = now + kRepeatEvery;
+    }
+    navHeld_ = hold;
+    const bool submit = in.getKeyDown(KeyCode::Return) || in.getKeyDown(KeyCode::joystickButton(0));
     Selectable* current = focused_.get();
     if (current && (!current->isInteractable() || current->navigation == Navigation::None)) {
         setFocus(nullptr);

@@ -131,6 +131,8 @@ class UiSystem : public System {
     std::vector<Ref<Graphic>> fading_;
     Ref<Dropdown> openDropdown_;
     Ref<Selectable> focused_;
+    Vec2 navHeld_{0.0f};      // direction held at the last frame
+    double navRepeatAt_ = 0;  // real time of the next repeat while it stays held
     std::vector<PointerInput> queue_;
     std::vector<Scripted> scripted_;
     std::map<int64_t, PointerState> pointers_;

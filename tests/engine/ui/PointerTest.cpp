@@ -277,7 +277,8 @@ TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
     TestWorld tw;
     tw.load(
         canvasScene({button("Left", {-150, 100}), button("Right", {150, 100}), button("Below", {150, -100}),
-                     button("Jump", {500, -250}, {{"navigation", "None"}}), button("Hidden", {-500, -250}),
+                     button("Far", {450, 100}), button("Jump", {500, -250}, {{"navigation", "None"}}),
+                     button("Hidden", {-500, -250}),
                      uiNode("Panel", {rectTransform({-500, -250}, {300, 200}), {{"type", "Image"}}})}));
     std::map<std::string, int> clicks;
     for (const char* name : {"Left", "Right", "Below", "Jump", "Hidden"})
@@ -291,7 +292,7 @@ TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
         tw.step();
     };
     auto focused = [&]() -> std::string {
-        for (const char* name : {"Left", "Right", "Below", "Jump", "Hidden"})
+        for (const char* name : {"Left", "Right", "Below", "Far", "Jump", "Hidden"})
             if (tw.find(std::string("/Canvas/") + name)->getComponent<Button>()->isFocused()) return name;
         return "";
     };
@@ -317,6 +318,33 @@ TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
     tap(KeyCode::joystickButton(0));
     tap(KeyCode::Return);
     EXPECT_EQ(clicks, (std::map<std::string, int>{{"Below", 2}}));
+
+    // The left stick moves it too, and a direction held repeats after a pause.
+    tw->input().setAxis("Vertical", -0.9f);  // up
+    tw.step();
+    EXPECT_EQ(focused(), "Right");
+    tw->input().setAxis("Vertical", 0.0f);
+    tw.step();
+    tw->input().press(KeyCode::DownArrow);
+    tw.step();
+    EXPECT_EQ(focused(), "Below");
+    tw.step(20);
+    EXPECT_EQ(focused(), "Below") << "nothing further down";
+    tw->input().release(KeyCode::DownArrow);
+    tw->input().press(KeyCode::LeftArrow);
+    tw.step();
+    EXPECT_EQ(focused(), "Left");
+    tw->input().release(KeyCode::LeftArrow);
+    tw.step();
+    tw->input().press(KeyCode::RightArrow);
+    tw.step();
+    EXPECT_EQ(focused(), "Right");
+    tw.step(20);
+    EXPECT_EQ(focused(), "Right") << "no repeat within the first 0.4 s";
+    tw.step(10);
+    EXPECT_EQ(focused(), "Far") << "then it repeats";
+    tw->input().release(KeyCode::RightArrow);
+    tw.step();
 
     // A pointer takes over: the focus goes.
     uiOf(tw).pointerMove(-1, {10, 10});
