@@ -158,7 +158,7 @@ bool SdlInput::rumble(float low, float high, uint32_t milliseconds) {
 Vec2 SdlInput::uiPoint(World& world, uint32_t windowId, int x, int y) const {
     const Vec2 screen = UiSystem::screenSizeOf(world);
     Vec2 scale(1.0f);
-    // Window coordinates differ from the renderer's pixels on high-density displays.
+    // Window coordinates differ from the frame's pixels on high-density displays.
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w, &ww, &wh);

@@ -1,6 +1,6 @@
 #pragma once
-// A CPU-side RGBA image that engine parts draw into (video frames, render targets) and the renderer shows.
-// The renderer uploads it again whenever version changes.
+// A CPU-side RGBA image that engine parts draw into (video frames, pictures) and the UI shows. The UI makes
+// its drawable copy again whenever version changes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ class Texture {
         }
         ++version_;
     }
-    // Bumped on every change; a renderer's cached upload is stale when it differs.
+    // Bumped on every change; a drawable copy made before is stale when it differs.
     uint64_t version() const { return version_; }
 
   private:

@@ -13,7 +13,7 @@ class RawImage : public Graphic {
     static void reflect(Reflector<RawImage>& r);
 
     std::shared_ptr<Texture>
-        texture;  // the picture; null draws the colour alone; re-uploaded when it changes
+        texture;  // the picture; null draws the colour alone; redrawn from it when it changes
     Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // part shown: x, y (from the bottom), width, height in 0..1
 
     void draw(UiPainter& painter, const UiDrawItem& item) override;
