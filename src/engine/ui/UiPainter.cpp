@@ -43,9 +43,10 @@ void UiPainter::begin(Raster& target) {
 }
 
 SDL_Rect UiPainter::pixels(const UiRect& r) const {
-    const int x0 = static_cast<int>(std::lround(r.min.x)), x1 = static_cast<int>(std::lround(r.max().x));
-    const int top = static_cast<int>(std::lround(screenHeight_ - r.max().y));
-    const int bottom = static_cast<int>(std::lround(screenHeight_ - r.min.y));
+    // Far off-screen coordinates (an element animated away) stay within what an int pixel can hold.
+    auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e7f, 1e7f))); };
+    const int x0 = px(r.min.x), x1 = px(r.max().x);
+    const int top = px(screenHeight_ - r.max().y), bottom = px(screenHeight_ - r.min.y);
     return {x0, top, x1 - x0, bottom - top};
 }
 
@@ -118,10 +119,9 @@ void UiPainter::drawShape(const UiShape& in) {
         return;
     }
     const int tw = s.image->width, th = s.image->height;
-    const SDL_Rect src{static_cast<int>(std::lround(s.uv.x * tw)),
-                       static_cast<int>(std::lround((1.0f - s.uv.y - s.uv.w) * th)),
-                       static_cast<int>(std::lround(s.uv.z * tw)),
-                       static_cast<int>(std::lround(s.uv.w * th))};
+    auto texel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e7f, 1e7f))); };
+    const SDL_Rect src{texel(s.uv.x * tw), texel((1.0f - s.uv.y - s.uv.w) * th), texel(s.uv.z * tw),
+                       texel(s.uv.w * th)};
     if (src.w <= 0 || src.h <= 0) return;
     target_->blit(*s.image, src, pixels(s.rect), c);
 }
@@ -133,6 +133,13 @@ void UiPainter::roundedFlat(const UiShape& s, float radius) {
     key.w = at.w;
     key.h = at.h;
     if (key.w <= 0 || key.h <= 0) return;
+    // A shape far larger than any screen (scaled or animated past it) would make an image of that size:
+    // its corners are off the screen anyway, so it is filled as a plain rectangle.
+    constexpr int kLargestImage = 4096;
+    if (key.w > kLargestImage || key.h > kLargestImage) {
+        if (s.outline <= 0) target_->fillRect(at, c, BlendMode::Alpha);
+        return;
+    }
     key.radius =
         static_cast<int>(std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}));
     key.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;

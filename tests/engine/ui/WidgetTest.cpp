@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiControl.h"
+#include "engine/ui/UiPainter.h"
 #include "platform/PlatformTestUtil.h"
 
 using namespace gloam;
@@ -254,4 +255,35 @@ TEST(UiWidgets, PicturesLoadFromPngFilesAndFromData) {
             EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
         }
     }
+}
+
+// Rounded shapes are drawn from cached images with soft edges; their corners leave the frame's pixels as they
+// were, and a shape far larger than the screen (or far off it) is drawn without an image of its size.
+TEST(UiPainterShapes, RoundedCornersAreSoftAndHugeShapesStayCheap) {
+    RasterBuffer frame(200, 100);
+    frame.raster().clear({0, 0, 0, 255});
+    UiPainter painter;
+    painter.begin(frame.raster());
+    UiShape pill;
+    pill.rect = {{20, 20}, {160, 60}};  // y up: rows 20..79 from the top
+    pill.color = Color(1, 1, 1, 1);
+    pill.cornerRadius = 30;
+    painter.drawShape(pill);
+    const Raster& r = frame.raster();
+    EXPECT_EQ(r.pixel(100, 50), 0xFFFFFFu) << "inside";
+    EXPECT_EQ(r.pixel(21, 21), 0u) << "a corner stays clear";
+    const uint32_t edge = r.pixel(20, 50) & 0xFF;
+    EXPECT_GT(edge, 0u);
+    EXPECT_LT(edge, 255u) << "the edge is soft";
+
+    UiShape huge;
+    huge.rect = {{-50000, -50000}, {100000, 100000}};
+    huge.color = Color(0, 0, 1, 1);
+    huge.cornerRadius = 40000;
+    painter.drawShape(huge);
+    EXPECT_EQ(r.pixel(0, 0), 0x0000FFu);
+    UiShape away = pill;
+    away.rect.min = {3e30f, -3e30f};
+    painter.drawShape(away);  // nothing to see, nothing to break
+    painter.end();
 }
