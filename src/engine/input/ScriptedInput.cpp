@@ -1,6 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -69,13 +70,29 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string w; words >> w;) parts.push_back(w);
-        if (parts.empty()) continue;
         auto fail = [&](const std::string& why) {
             throw LoadError(source + ":" + std::to_string(number) + ": " + why);
         };
+        // Words split at spaces; "a quoted word" keeps its spaces (node names may have them).
+        std::vector<std::string> parts;
+        for (size_t i = 0; i < line.size();) {
+            if (std::isspace(static_cast<unsigned char>(line[i]))) {
+                ++i;
+                continue;
+            }
+            if (line[i] == '"') {
+                const size_t close = line.find('"', i + 1);
+                if (close == std::string::npos) fail("a quoted word has no closing quote");
+                parts.push_back(line.substr(i + 1, close - i - 1));
+                i = close + 1;
+                continue;
+            }
+            size_t end = i;
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+            parts.push_back(line.substr(i, end - i));
+            i = end;
+        }
+        if (parts.empty()) continue;
         long long frame = 0;
         if (!parseInt(parts[0], frame) || frame < 0) fail("a line starts with a frame number");
         if (parts.size() < 2) fail("a frame number needs an event after it");

@@ -14,7 +14,7 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
         2 up 32
         2 down 100   # D
         4 up 100
-        3 axis Horizontal 0.5
+        3 axis "Horizontal" 0.5
         5 down 350
         5 up 350     # pressed and released in one frame still counts as pressed
         6 quit
@@ -41,6 +41,11 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
     EXPECT_TRUE(seen[5].down350);
     EXPECT_FALSE(seen[5].held350);
     EXPECT_TRUE(tw->quitRequested());
+
+    // A quoted word keeps its spaces: the path of a node whose name has one.
+    const ScriptedInput quoted = ScriptedInput::fromText("7 axis \"Left Trigger\" 1 # comment");
+    ASSERT_EQ(quoted.events().size(), 1u);
+    EXPECT_EQ(quoted.events()[0].args, (std::vector<std::string>{"Left Trigger", "1"}));
 }
 
 TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
@@ -51,6 +56,7 @@ TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
         {"3 down 9999", "replay:1: down needs one key code"},
         {"3 axis Horizontal", "replay:1: axis needs a name and a value"},
         {"3", "replay:1: a frame number needs an event after it"},
+        {"3 axis \"Horizontal 0.5", "replay:1: a quoted word has no closing quote"},
     };
     for (auto& [text, expected] : cases) {
         try {
