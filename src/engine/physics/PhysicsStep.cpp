@@ -196,9 +196,11 @@ void PhysicsSystem::Impl::writeBackBodies() {
 Vec3 PhysicsSystem::Impl::pushOutOfScenery(BodyEntry& b, const Vec3& move) {
     // The solver alone removes a fifth of a penetration per step, so a character walked into a wall by its
     // transform would stand a good part of its width inside it. Only contacts facing the move count (the
-    // floor it walks on is left to the solver), and the push never exceeds the move itself.
+    // floor it walks on is left to the solver), and the push never exceeds the move itself. A long jump of
+    // position is a teleport, not a step: where it lands is not judged by the way it came.
+    constexpr float kLongestStep = 0.5f;
     const float length = glm::length(move);
-    if (!(length > 1e-5f) || !b.info.dynamic) return Vec3(0.0f);
+    if (!(length > 1e-5f) || length > kLongestStep || !b.info.dynamic) return Vec3(0.0f);
     const Vec3 dir = move / length;
     struct Deepest : btCollisionWorld::ContactResultCallback {
         Deepest(const BodyEntry& e, const Vec3& d) : entry(e), dir(d) {}
