@@ -101,13 +101,21 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return (r << 16) | (g << 8) | b;
 }
 
+// One pixel of colour rgb at alpha a (0..255) by the blend mode.
+inline void plot(uint32_t& p, uint32_t rgb, uint32_t a, BlendMode blend) {
+    if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
+        p = rgb;
+    else if (a > 0)
+        p = blend == BlendMode::Additive ? addPixel(p, rgb, weight(a)) : blendPixel(p, rgb, weight(a));
+}
+
 inline uint32_t packRgb(SDL_Color c) {
     return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
 }
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
 inline int first(float x) {
-    return static_cast<int>(std::ceil(x - 0.5f));
+    return static_cast<int>(std::ceil(std::clamp(x, -kFarPixel, kFarPixel) - 0.5f));
 }
 
 inline uint8_t channel(float v) {
@@ -169,9 +177,7 @@ void Raster::fillRect(const SDL_Rect& r, SDL_Color c, BlendMode blend) {
 
 void Raster::fillRect(float x0, float y0, float x1, float y1, SDL_Color c, BlendMode blend) {
     if (!(x1 > x0) || !(y1 > y0)) return;
-    const float big = 1e7f;  // keeps the integer conversion defined for absurd coordinates
-    const int ix0 = first(std::clamp(x0, -big, big)), ix1 = first(std::clamp(x1, -big, big));
-    const int iy0 = first(std::clamp(y0, -big, big)), iy1 = first(std::clamp(y1, -big, big));
+    const int ix0 = first(x0), ix1 = first(x1), iy0 = first(y0), iy1 = first(y1);
     fillRect(SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0}, c, blend);
 }
 
@@ -212,8 +218,8 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         edges.push_back(e);
     }
     if (!(maxY > minY) || edges.size() < 2) return;
-    const int y0 = std::max(clip_.y, first(std::max(minY, -1e7f)));
-    const int y1 = std::min(clip_.y + clip_.h, first(std::min(maxY, 1e7f)));
+    const int y0 = std::max(clip_.y, first(minY));
+    const int y1 = std::min(clip_.y + clip_.h, first(maxY));
     const uint32_t flat = packRgb(v[0].color);
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
     for (int y = y0; y < y1; ++y) {
@@ -227,7 +233,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
             if (x > xr) xr = x, re = &e;
         }
         if (!(xr > xl)) continue;
-        const int xs = first(std::max(xl, -1e7f)), xe = first(std::min(xr, 1e7f));
+        const int xs = first(xl), xe = first(xr);
         if (uniform) {
             span(y, xs, xe, flat, v[0].color.a, blend);
             continue;
@@ -249,12 +255,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         for (int x = s0; x < s1; ++x, ++p) {
             const uint32_t rgb =
                 (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
-            const uint32_t a = channel(c[3]);
-            if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
-                *p = rgb;
-            else if (a > 0)
-                *p = blend == BlendMode::Additive ? addPixel(*p, rgb, weight(a))
-                                                  : blendPixel(*p, rgb, weight(a));
+            plot(*p, rgb, channel(c[3]), blend);
             for (int k = 0; k < 4; ++k) c[k] += step[k];
         }
     }
@@ -285,10 +286,10 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
         const float maxX = std::max({x0, t[1]->position.x, t[2]->position.x});
         const float minY = std::min({y0, t[1]->position.y, t[2]->position.y});
         const float maxY = std::max({y0, t[1]->position.y, t[2]->position.y});
-        const int bx0 = std::max(clip_.x, first(std::max(minX, -1e7f)));
-        const int bx1 = std::min(clip_.x + clip_.w, first(std::min(maxX, 1e7f)) + 1);
-        const int by0 = std::max(clip_.y, first(std::max(minY, -1e7f)));
-        const int by1 = std::min(clip_.y + clip_.h, first(std::min(maxY, 1e7f)) + 1);
+        const int bx0 = std::max(clip_.x, first(minX));
+        const int bx1 = std::min(clip_.x + clip_.w, first(maxX) + 1);
+        const int by0 = std::max(clip_.y, first(minY));
+        const int by1 = std::min(clip_.y + clip_.h, first(maxY) + 1);
         for (int y = by0; y < by1; ++y) {
             const float py = static_cast<float>(y) + 0.5f - y0;
             uint32_t* row = at(0, y);
@@ -310,7 +311,7 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
                 const SDL_Color c{channel(((texel >> 16) & 0xFF) * r / 255.0f),
                                   channel(((texel >> 8) & 0xFF) * g / 255.0f),
                                   channel((texel & 0xFF) * b / 255.0f), channel((texel >> 24) * a / 255.0f)};
-                if (c.a > 0) row[x] = blendPixel(row[x], packRgb(c), weight(c.a));
+                plot(row[x], packRgb(c), c.a, BlendMode::Alpha);
             }
         }
     }

@@ -5,6 +5,8 @@
 //
 // Pixels are 32-bit 0x00RRGGBB. A pixel is covered when its centre lies inside a shape, left and top edges
 // included, right and bottom ones not: shapes sharing an edge tile without gaps or doubly blended pixels.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,15 @@
 #include "engine/render/Material.h"
 
 namespace gloam {
+
+// Coordinates beyond this many pixels are clamped to it before they become int pixels, so shapes scaled or
+// animated far off the screen never overflow a conversion.
+inline constexpr float kFarPixel = 1e7f;
+
+// The nearest whole pixel of a coordinate, clamped as above.
+inline int roundToPixel(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, -kFarPixel, kFarPixel)));
+}
 
 // An image for drawing: 0xAARRGGBB pixels, straight (not premultiplied) alpha, rows of `width`.
 struct RasterImage {

@@ -43,10 +43,8 @@ void UiPainter::begin(Raster& target) {
 }
 
 SDL_Rect UiPainter::pixels(const UiRect& r) const {
-    // Far off-screen coordinates (an element animated away) stay within what an int pixel can hold.
-    auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e7f, 1e7f))); };
-    const int x0 = px(r.min.x), x1 = px(r.max().x);
-    const int top = px(screenHeight_ - r.max().y), bottom = px(screenHeight_ - r.min.y);
+    const int x0 = roundToPixel(r.min.x), x1 = roundToPixel(r.max().x);
+    const int top = roundToPixel(screenHeight_ - r.max().y), bottom = roundToPixel(screenHeight_ - r.min.y);
     return {x0, top, x1 - x0, bottom - top};
 }
 
@@ -119,9 +117,8 @@ void UiPainter::drawShape(const UiShape& in) {
         return;
     }
     const int tw = s.image->width, th = s.image->height;
-    auto texel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e7f, 1e7f))); };
-    const SDL_Rect src{texel(s.uv.x * tw), texel((1.0f - s.uv.y - s.uv.w) * th), texel(s.uv.z * tw),
-                       texel(s.uv.w * th)};
+    const SDL_Rect src{roundToPixel(s.uv.x * tw), roundToPixel((1.0f - s.uv.y - s.uv.w) * th),
+                       roundToPixel(s.uv.z * tw), roundToPixel(s.uv.w * th)};
     if (src.w <= 0 || src.h <= 0) return;
     target_->blit(*s.image, src, pixels(s.rect), c);
 }
