@@ -9,9 +9,11 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/video/VideoTypes.h"
+#include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "mechanics/MechanicsTypes.h"
 #include "player/PlayerTypes.h"
+#include "story/StoryTypes.h"
 
 namespace gloam {
 
@@ -29,6 +31,8 @@ void registerAllTypes() {
         registerLevelTypes();
         registerPlayerTypes();
         registerMechanicsTypes();
+        registerFrontendTypes();
+        registerStoryTypes();
         return true;
     }();
     (void)done;

@@ -7,8 +7,6 @@
 #include "data/languageController.h"
 #include "data/settings.h"
 #include "data/translations.h"
-#include "frontend/intro.h"
-#include "frontend/mainMenu.h"
 
 namespace gloam {
 
@@ -21,8 +19,6 @@ void registerDataTypes() {
     r.add<translations>("translations");
     r.add<languageController>("languageController");
     r.add<langselect>("langselect");
-    r.add<mainMenu>("mainMenu");
-    r.add<intro>("intro");
 }
 
 }  // namespace gloam

@@ -1,5 +1,5 @@
 #pragma once
 namespace gloam {
-// Registers the saved records, the localisation components and the front end's types.
+// Registers the saved records, the localisation components.
 void registerDataTypes();
 }  // namespace gloam

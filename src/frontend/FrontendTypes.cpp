@@ -1,0 +1,15 @@
+#include "frontend/FrontendTypes.h"
+
+#include "engine/reflect/Reflect.h"
+#include "frontend/intro.h"
+#include "frontend/mainMenu.h"
+
+namespace gloam {
+
+void registerFrontendTypes() {
+    Registry& r = Registry::instance();
+    r.add<intro>("intro");
+    r.add<mainMenu>("mainMenu");
+}
+
+}  // namespace gloam

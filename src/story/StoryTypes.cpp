@@ -1,0 +1,11 @@
+#include "story/StoryTypes.h"
+
+#include "engine/reflect/Reflect.h"
+
+namespace gloam {
+
+void registerStoryTypes() {
+    [[maybe_unused]] Registry& r = Registry::instance();
+}
+
+}  // namespace gloam
