@@ -233,7 +233,11 @@ def prologue():
                              "farClipPlane": 200, "skyTopColor": [0.06, 0.06, 0.17, 1],
                              "skyBottomColor": [0.72, 0.38, 0.36, 1]},
                             {"type": "AudioListener"}]},
-            {"name": "Sky", "children": [moon([-90, 26, -22], 7)]},
+            {"name": "Sky", "children": [moon([-90, 30, -40], 7)]},
+            {"name": "Hills", "children": [mesh("Hill%d" % i, [x, -1, z], "materials/hills_far", [
+                {"shape": "Custom", "position": [0, 0, 0], "scale": [w, h, w], "rotation": [0, 45, 0]}],
+                rim=False, shadows=False, custom=True) for i, (x, z, w, h) in enumerate([
+                    (-70, -40, 60, 9), (-75, 5, 50, 7), (-68, 45, 70, 10), (-60, -10, 30, 4), (-62, 28, 34, 5)])]},
             ground,
             {"name": "Backdrop", "children": towers + [spire, spire_light]},
             {"name": "Graves", "children": graves},
@@ -295,18 +299,28 @@ def choice_panels():
 
 
 def spire_top():
-    floor = {"name": "Floor", "position": [0, -2, 6], "tag": "HardGround", "components": [
-        {"type": "BoxCollider", "size": [4, 4, 34]},
-        {"type": "MeshRenderer", "mesh": "Box", "size": [4, 4, 34], "material": "materials/stone"}]}
-    walls = [{"name": name, "position": [0, 3, z], "tag": "HardGround", "components": [
-        {"type": "BoxCollider", "size": [4, 12, 1.2]},
-        {"type": "MeshRenderer", "mesh": "Box", "size": [4, 12, 1.2], "material": "materials/stone"}]}
-        for name, z in (("WestWall", -11.4), ("EastWall", 23.4))]
+    # The roof of the spire: a thin stone deck with battlements, the spire's body narrowing below it into the
+    # fog, and open sky at both ends.
+    floor = {"name": "Floor", "position": [0, -0.6, 6], "tag": "HardGround", "components": [
+        {"type": "BoxCollider", "size": [4, 1.2, 30]},
+        {"type": "MeshRenderer", "mesh": "Box", "size": [4, 1.2, 30], "material": "materials/stone"}]}
+    corbel = mesh("Corbel", [-2.6, -1.2, 6], "materials/stone", [
+        {"shape": "Box", "position": [0, -0.5, 0], "scale": [3, 1, 24]},
+        {"shape": "Box", "position": [0, -1.5, 0], "scale": [3, 1, 18]}], shadows=False)
+    body = mesh("Body", [-4, -3.2, 6], "materials/stone_far", [
+        {"shape": "Box", "position": [0, -20, 0], "scale": [3, 40, 12]},
+        {"shape": "Box", "position": [0, -6, -7.5], "scale": [2, 3, 3]},
+        {"shape": "Box", "position": [0, -6, 7.5], "scale": [2, 3, 3]}], rim=False, shadows=False)
+    walls = [mesh(name, [0, 0, z], "materials/stone", [
+        {"shape": "Box", "position": [0, 2.2, 0], "scale": [1.6, 4.4, 1]},
+        {"shape": "Custom", "position": [0, 4.4, 0], "scale": [1.8, 1.6, 1.4], "rotation": [0, 45, 0]}],
+        custom=True) for name, z in (("WestPinnacle", -8.5), ("EastPinnacle", 20.5))]
+    for w, z in zip(walls, (-8.5, 20.5)):
+        w["tag"] = "HardGround"
+        w["components"].append({"type": "BoxCollider", "size": [4, 6, 1], "center": [0, 3, 0]})
     merlons = [mesh("Merlon%d" % i, [-1.7, 0, z], "materials/stone",
                     [{"shape": "Box", "position": [0, 0.35, 0], "scale": [0.5, 0.7, 0.8]}])
-               for i, z in enumerate(range(-9, 23, 3))]
-    body = mesh("Body", [-4, -40, 6], "materials/stone_far", [
-        {"shape": "Box", "position": [0, 18, 0], "scale": [6, 36, 30]}], rim=False, shadows=False)
+               for i, z in enumerate(range(-7, 20, 3))]
     braziers = [mesh("Brazier%d" % i, [-1.5, 0, z], "materials/metal",
                      [{"shape": "Cylinder", "position": [0, 0.5, 0], "scale": [0.12, 0.5, 0.12]},
                       {"shape": "Cylinder", "position": [0, 1.05, 0], "scale": [0.4, 0.08, 0.4]}])
@@ -329,12 +343,15 @@ def spire_top():
             call("/Player:PlayerController", "cutscenehandle", True),
             call("/Story:chapter1end", "dican", False),
             call("/MainCamera:dialoguesystem", "openDbox")]}]}
-    return {"name": "Spire", "children": [floor, body, teleporter, ledge, trigger] + walls + merlons + braziers + flames}
+    return {"name": "Spire", "children": [floor, corbel, body, teleporter, ledge, trigger] + walls + merlons +
+            braziers + flames}
 
 
 def choice_scene():
+    # Lesser towers far below, their roofs just showing through the fog.
     far = [tower("Tower%d" % i, [x, y, z], h, w) for i, (x, y, z, h, w) in enumerate([
-        (-40, -34, -30, 20, 2.5), (-55, -36, 14, 24, 3), (-46, -34, 44, 18, 2.2), (-70, -38, -4, 26, 3.4)])]
+        (-30, -28, -14, 20, 2.2), (-45, -35, 10, 26, 3), (-36, -31, 30, 21, 2.4), (-60, -38, -2, 28, 3.4),
+        (-52, -37, 22, 27, 2.8)])]
     return {
         "version": 1,
         "comment": "Level 6, The Choice (written by scripts/make_story_scenes.py): the top of the witch's spire. "
@@ -348,11 +365,11 @@ def choice_scene():
              "components": [
                  {"type": "CameraControl", "CameraOffset": [30, 1.6, 0]},
                  dialogue_system(CHOICE, choices=True, extra={"choice": "/Story/Choice"})],
-             "children": [moon([-60, 12, 30], 4)]},
+             "children": [moon([-6, 3.2, 50], 1.4)]},
             {"name": "Player", "template": "templates/player", "position": [0, 0, -6],
              "components": [{"type": "PlayerController", "control": "/HUD:controlsSetup",
                              "fixedJoystick": "/HUD/Controls/Joystick:FixedJoystick", "camerablood": "/HUD/LensBlood"}]},
-            still_devil("GiantDevil", [0, 0, 0], [0, 0, 0], scale=5, active=False),
+            still_devil("GiantDevil", [0, 0, 0], [0, 0, 0], scale=4.2, active=False),
             {"name": "HUD", "template": "templates/hud", "overrides": {
                 "Controls/JumpButton": {"components": [
                     {"type": "Button", "onClick": [call("/Player:PlayerController", "jump")]}]},
