@@ -30,9 +30,9 @@ def label(name, text, size, font=28, color=INK, align="MiddleCenter", bold=True,
                                              "fontStyle": "Bold" if bold else "Normal"}]}
 
 
-def button(name, where, color, text, calls, font=28, active=True):
+def button(name, where, color, text, calls, font=28, active=True, **keys):
     n = {"name": name, "components": [where, {"type": "Image", "color": color, "cornerRadius": 14},
-                                      {"type": "Button", "onClick": calls}],
+                                      dict({"type": "Button", "onClick": calls}, **keys)],
          "children": [label("Label", text, where["sizeDelta"], font)]}
     if not active:
         n["active"] = False
@@ -85,10 +85,12 @@ def dialogue_box_template():
                   where=rect([0, 1], [0, 1], [220, -16], [640, 40])),
             label("Content", "", [860, 132], 28, INK, "UpperLeft", bold=False,
                   where=rect([0, 1], [0, 1], [220, -62], [860, 132])),
+            # Return presses the next button as soon as it shows; the skip button is for pointers only (the
+            # box skips on Escape itself), so a hurried Return never throws the dialogue away.
             button("Next", rect([1, 0], [1, 0], [-18, 14], [84, 52]), [0.72, 0.36, 0.16, 1], "\u25b6",
-                   [], font=26, active=False),
+                   [], font=26, active=False, defaultFocus=True),
             button("Skip", rect([1, 1], [1, 1], [-18, -14], [190, 44]), [0.3, 0.17, 0.3, 1], SKIP["English"],
-                   [], font=22),
+                   [], font=22, navigation="None"),
         ],
     }
     return {
@@ -258,6 +260,8 @@ def prologue():
 # --- The top of the spire
 
 def choice_panels():
+    # Neither answer takes the focus by itself: a Return still pressed from the dialogue only shows where the
+    # focus starts, and the player picks the answer with the arrows and a second Return.
     dim = {"name": "Dim", "components": [rect(None, None, None, None, stretch=True),
                                          {"type": "Image", "color": [0.02, 0.01, 0.05, 0.5]}]}
     choice = {"name": "Choice", "active": False, "components": [rect(None, None, None, None, stretch=True)],
@@ -281,7 +285,8 @@ def choice_panels():
                label("Title", TBC["English"], [1000, 120], 64, AMBER,
                      where=rect([0.5, 0.5], [0.5, 0.5], [0, 60], [1000, 120])),
                button("Menu", rect([0.5, 0.5], [0.5, 0.5], [0, -90], [320, 76]), [0.72, 0.36, 0.16, 1],
-                      MENU["English"], [call("/Story:chapter1end", "gotomenu")], 30)]}
+                      MENU["English"], [call("/Story:chapter1end", "gotomenu")], 30, defaultFocus=True,
+                      cancel=True)]}
     return {"name": "Story", "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
         rect(None, None, None, None, stretch=True),

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
@@ -80,7 +82,15 @@ void dialoguesystem::start() {
 }
 
 void dialoguesystem::update() {
-    if (nextbutton && nextbutton->activeSelf() && world().input().getKeyDown(temp.action)) nextline();
+    const Input& in = world().input();
+    if (nextbutton && nextbutton->activeSelf() && in.getKeyDown(temp.action)) {
+        nextline();
+        return;
+    }
+    // The back keys skip. The skip button itself stays out of the keyboard's reach: a player pressing Return
+    // to hurry a line along must never land on it and lose the rest of the dialogue.
+    const int padBack = KeyCode::joystickButton(1);
+    if (open_ && (in.getKeyDown(KeyCode::Escape) || (padBack != temp.action && in.getKeyDown(padBack)))) skip();
 }
 
 void dialoguesystem::openDbox() {

@@ -2,7 +2,7 @@
 // The dialogue box of a story scene: each opening plays the next dialogue set of the scene, line by line, with
 // the speaker's portrait and name and the line typed out one UTF-16 code unit at a time with a tick at each
 // step. The next button (or the gamepad's action key while that button shows) goes on to the next line or,
-// after the last, closes the box; skip closes it at once. Closing re-activates `othercanvas` and, after the
+// after the last, closes the box; skip (its button, Escape or the gamepad's second button) closes it at once. Closing re-activates `othercanvas` and, after the
 // set that ends in a choice, shows the choice panel and hides the chapter end's main canvas.
 //
 // Skip or a close ends the typing of the line under way, so a hidden box never writes on, never shows its

@@ -3,6 +3,7 @@
 
 #include "StoryScene.h"
 #include "data/SceneIndex.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "platform/SaveStore.h"
@@ -57,3 +58,29 @@ TEST_P(PrologueEnd, GoesOnToLevel1AndUnlocksItOnlyForANewPlayer) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrologueEnd,
                          ::testing::Values(Unlock{"NewPlayer", 0, 1}, Unlock{"FurtherLevelsKept", 3, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Prologue, ReturnAdvancesAWrittenLineButAHurriedReturnNeverSkipsAndEscapeDoes) {
+    StoryScene s(SceneIndex::level(0));
+    ASSERT_GT(s.until("/Dialogue/Box", 10), 0);
+    auto tap = [&](int code) {
+        s.tw->input().press(code);
+        s.tw.step();
+        s.tw->input().release(code);
+        s.tw.step();
+    };
+    dialoguesystem& box = s.box("/Dialogue");
+    s.tw.run(0.6);
+    ASSERT_FALSE(s.shown("/Dialogue/Box/Next"));
+    tap(KeyCode::Return);
+    tap(KeyCode::Return);
+    EXPECT_EQ(box.curDialogueSet, 0);
+    EXPECT_EQ(box.curtextno, 0) << "still typing the first line";
+    ASSERT_GT(s.until("/Dialogue/Box/Next", 10), 0);
+    tap(KeyCode::Return);
+    EXPECT_FALSE(s.shown("/Dialogue/Box/Next")) << "the next button took the focus and Return pressed it";
+    EXPECT_EQ(box.curtextno, 1);
+    tap(KeyCode::Escape);
+    s.tw.run(0.6);
+    EXPECT_FALSE(s.shown("/Dialogue/Box"));
+    EXPECT_EQ(box.curDialogueSet, 1);
+}
