@@ -5,11 +5,11 @@
 namespace gloam {
 
 std::vector<std::pair<std::string_view, const std::string*>> DialogueBatch::texts() const {
-    return {{"English", &dialogueTextEng},       {"Dutch", &dialogueTextDutch},
-            {"French", &dialogueTextFrench},     {"Spanish", &dialogueTextSpanish},
-            {"German", &dialogueTextGerman},     {"Portuguese", &dialogueTextPortuguese},
-            {"Italian", &dialogueTextItalian},   {"Russian", &dialogueTextRussian},
-            {"Chinese", &dialogueTextChinese},   {"Korean", &dialogueTextKorean}};
+    return {{"English", &dialogueTextEng},     {"Dutch", &dialogueTextDutch},
+            {"French", &dialogueTextFrench},   {"Spanish", &dialogueTextSpanish},
+            {"German", &dialogueTextGerman},   {"Portuguese", &dialogueTextPortuguese},
+            {"Italian", &dialogueTextItalian}, {"Russian", &dialogueTextRussian},
+            {"Chinese", &dialogueTextChinese}, {"Korean", &dialogueTextKorean}};
 }
 
 const std::string* DialogueBatch::textFor(std::string_view languageValue) const {

@@ -24,7 +24,7 @@ void chapter1end::awake() {
 }
 
 void chapter1end::update() {
-    // A step per rendered frame, not per second: the climb's height depends on the frame rate (180 units at 60).
+    // A step per rendered frame, not per second: at 60 frames a second the giant climbs 180 units.
     if (moved && bigd) bigd->setPosition(bigd->position() + bigd->up());
 }
 

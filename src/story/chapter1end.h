@@ -29,7 +29,8 @@ class chapter1end : public Component {
     Ref<Node> bigdevil;               // the giant form of the character, inactive until the yes answer
     Ref<Node> flash;                  // the flash of the change, inactive until the yes answer
     Ref<Node> devil;                  // the character; carries the PlayerController
-    Ref<gloam::Collider> Collider;    // a teleporter volume: its target is where the no answer sends the character
+    // A teleporter volume: its target is where the no answer sends the character.
+    Ref<gloam::Collider> Collider;
 
     // --- Set by code
     bool moved = false;  // while set the giant rises, 1 unit a frame along its own up axis

@@ -52,8 +52,8 @@ std::string_view dialoguesystem::utf16Prefix(std::string_view utf8, int units) {
 // --- Scene data
 
 std::string dialoguesystem::where(int set) const {
-    return "scene \"" + world().scenes().activeSceneName() + "\": " + node().path() + ":dialoguesystem: dialogue set " +
-           std::to_string(set);
+    return "scene \"" + world().scenes().activeSceneName() + "\": " + node().path() +
+           ":dialoguesystem: dialogue set " + std::to_string(set);
 }
 
 void dialoguesystem::checkData() const {
@@ -62,7 +62,8 @@ void dialoguesystem::checkData() const {
         if (lines.empty()) throw LoadError(where(static_cast<int>(s)) + " has no lines");
         for (size_t l = 0; l < lines.size(); ++l) {
             const int32_t who = lines[l].nameIndex;
-            if (who < 0 || static_cast<size_t>(who) >= names.size() || static_cast<size_t>(who) >= charPics.size())
+            if (who < 0 || static_cast<size_t>(who) >= names.size() ||
+                static_cast<size_t>(who) >= charPics.size())
                 throw LoadError(where(static_cast<int>(s)) + ", line " + std::to_string(l) + ": nameIndex " +
                                 std::to_string(who) + " is outside names (" + std::to_string(names.size()) +
                                 ") or charPics (" + std::to_string(charPics.size()) + ")");
@@ -90,13 +91,14 @@ void dialoguesystem::update() {
     // The back keys skip. The skip button itself stays out of the keyboard's reach: a player pressing Return
     // to hurry a line along must never land on it and lose the rest of the dialogue.
     const int padBack = KeyCode::joystickButton(1);
-    if (open_ && (in.getKeyDown(KeyCode::Escape) || (padBack != temp.action && in.getKeyDown(padBack)))) skip();
+    if (open_ && (in.getKeyDown(KeyCode::Escape) || (padBack != temp.action && in.getKeyDown(padBack))))
+        skip();
 }
 
 void dialoguesystem::openDbox() {
     if (curDialogueSet < 0 || static_cast<size_t>(curDialogueSet) >= sceneDialogues.size()) {
-        logError(where(curDialogueSet) + " is opened, but the scene has " + std::to_string(sceneDialogues.size()) +
-                 " sets; the box stays closed");
+        logError(where(curDialogueSet) + " is opened, but the scene has " +
+                 std::to_string(sceneDialogues.size()) + " sets; the box stays closed");
         return;
     }
     const DialogueSet& set = sceneDialogues[static_cast<size_t>(curDialogueSet)];

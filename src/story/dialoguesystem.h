@@ -1,9 +1,10 @@
 #pragma once
-// The dialogue box of a story scene: each opening plays the next dialogue set of the scene, line by line, with
-// the speaker's portrait and name and the line typed out one UTF-16 code unit at a time with a tick at each
-// step. The next button (or the gamepad's action key while that button shows) goes on to the next line or,
-// after the last, closes the box; skip (its button, Escape or the gamepad's second button) closes it at once. Closing re-activates `othercanvas` and, after the
-// set that ends in a choice, shows the choice panel and hides the chapter end's main canvas.
+// The dialogue box of a story scene: each opening plays the next dialogue set of the scene, line by line,
+// with the speaker's portrait and name and the line typed out one UTF-16 code unit at a time with a tick at
+// each step. The next button (or the gamepad's action key while that button shows) goes on to the next line
+// or, after the last, closes the box; skip (its button, Escape or the gamepad's second button) closes it at
+// once. Closing re-activates `othercanvas` and, after the set that ends in a choice, shows the choice panel
+// and hides the chapter end's main canvas.
 //
 // Skip or a close ends the typing of the line under way, so a hidden box never writes on, never shows its
 // next button and never looks past the last set. Scene data that breaks the box's limits (an empty set, a
@@ -18,8 +19,8 @@
 #include "data/gamepadsetting.h"
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/routine/Routine.h"
 #include "engine/render/Texture.h"
+#include "engine/routine/Routine.h"
 #include "story/DialogueSet.h"
 
 namespace gloam {
@@ -37,19 +38,19 @@ class dialoguesystem : public Component {
     // --- Editor-set values
     // When set, closing the box shows `choice`; the chapter end clears it after its no answer.
     bool choices = false;
-    Ref<Node> choice;                      // the choice panel, inactive until the set before it closes
+    Ref<Node> choice;                         // the choice panel, inactive until the set before it closes
     std::vector<DialogueSet> sceneDialogues;  // played in array order, one set per opening
-    int32_t curDialogueSet = 0;            // the set the next opening plays; each closing adds 1
-    Ref<Node> dialoguebox;                 // the box; carries its "open"/"close" Animator and its AudioSource
-    Ref<Node> nextbutton;                  // shown once a line is complete
-    std::vector<Names> names;              // the speakers' names, by nameIndex
+    int32_t curDialogueSet = 0;               // the set the next opening plays; each closing adds 1
+    Ref<Node> dialoguebox;     // the box; carries its "open"/"close" Animator and its AudioSource
+    Ref<Node> nextbutton;      // shown once a line is complete
+    std::vector<Names> names;  // the speakers' names, by nameIndex
     std::vector<std::shared_ptr<Texture>> charPics;  // the speakers' portraits, by nameIndex
-    Ref<Image> chrpicslot;                 // shows the portrait
-    Ref<Text> Content;                     // the line being typed
-    Ref<Text> Name;                        // the speaker's name
-    std::shared_ptr<AudioClip> txtsound;   // one tick per typing step
-    std::shared_ptr<AudioClip> btnsound;   // advancing or skipping
-    Ref<Node> othercanvas;                 // optional: re-activated when the box closes
+    Ref<Image> chrpicslot;                           // shows the portrait
+    Ref<Text> Content;                               // the line being typed
+    Ref<Text> Name;                                  // the speaker's name
+    std::shared_ptr<AudioClip> txtsound;             // one tick per typing step
+    std::shared_ptr<AudioClip> btnsound;             // advancing or skipping
+    Ref<Node> othercanvas;                           // optional: re-activated when the box closes
 
     // --- Set by code
     int32_t curtextno = 0;  // the next line of the current set to type
@@ -87,8 +88,9 @@ class dialoguesystem : public Component {
     void showPortrait(const DialogueBatch& line);
     void playOnce(const std::shared_ptr<AudioClip>& clip);
 
-    uint64_t typing_ = 0;  // bumped by every opening, skip and close: a typing routine of an older value stops
-    bool open_ = false;    // between an opening and the start of its closing
+    uint64_t typing_ =
+        0;               // bumped by every opening, skip and close: a typing routine of an older value stops
+    bool open_ = false;  // between an opening and the start of its closing
 };
 
 }  // namespace gloam

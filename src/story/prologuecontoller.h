@@ -16,8 +16,8 @@ class prologuecontoller : public Component {
     static void reflect(Reflector<prologuecontoller>& r);
 
     // --- Editor-set references
-    Ref<Image> blackfg;  // full-screen black image whose alpha is faded (the scene starts it opaque)
-    Ref<Image> dibox;    // the dialogue box's image: its node is active while the dialogue is open
+    Ref<Image> blackfg;   // full-screen black image whose alpha is faded (the scene starts it opaque)
+    Ref<Image> dibox;     // the dialogue box's image: its node is active while the dialogue is open
     Ref<Camera> maincam;  // perspective; its field of view narrows a degree every 3 s, down to just below 55
 
     // --- Set by code

@@ -1,5 +1,5 @@
-// Every dialogue of every shipped scene: all ten texts written, none left in English outside the English field,
-// and every character shown with a real glyph in the font the game draws that language with.
+// Every dialogue of every shipped scene: all ten texts written, none left in English outside the English
+// field, and every character shown with a real glyph in the font the game draws that language with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,11 +21,11 @@ using gloam::FontScript;
 
 // Language values with the dialogue field that holds each.
 const std::vector<std::pair<std::string, std::string>> kFields = {
-    {"English", "dialogueTextEng"},         {"Spanish", "dialogueTextSpanish"},
-    {"Dutch", "dialogueTextDutch"},         {"French", "dialogueTextFrench"},
-    {"Italian", "dialogueTextItalian"},     {"German", "dialogueTextGerman"},
+    {"English", "dialogueTextEng"},           {"Spanish", "dialogueTextSpanish"},
+    {"Dutch", "dialogueTextDutch"},           {"French", "dialogueTextFrench"},
+    {"Italian", "dialogueTextItalian"},       {"German", "dialogueTextGerman"},
     {"Portuguese", "dialogueTextPortuguese"}, {"Russian", "dialogueTextRussian"},
-    {"Chinese", "dialogueTextChinese"},     {"Korean", "dialogueTextKorean"}};
+    {"Chinese", "dialogueTextChinese"},       {"Korean", "dialogueTextKorean"}};
 
 void forEachDialogueBox(const nlohmann::json& j, const std::function<void(const nlohmann::json&)>& fn) {
     if (j.is_object()) {
@@ -71,7 +71,8 @@ TEST(DialogueContent, EveryLineAndSpeakerOfEveryScenePlaysInAllTenLanguagesWithR
             const auto& sets = box.at("sceneDialogues");
             for (size_t s = 0; s < sets.size(); ++s) {
                 const auto& batch = sets[s].at("Batch");
-                EXPECT_EQ(sets[s].value("batchesNum", -1), static_cast<int>(batch.size())) << name << " set " << s;
+                EXPECT_EQ(sets[s].value("batchesNum", -1), static_cast<int>(batch.size()))
+                    << name << " set " << s;
                 for (size_t l = 0; l < batch.size(); ++l, ++lines)
                     for (const auto& [language, field] : kFields)
                         checkText(name + " set " + std::to_string(s) + " line " + std::to_string(l), language,

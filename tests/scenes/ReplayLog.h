@@ -53,7 +53,8 @@ inline std::map<std::string, std::string> dump(const std::string& dataArg) {
         const bool pref = line.rfind("preference ", 0) == 0;
         const std::string rest = pref ? line.substr(11) : line;
         const auto sp = rest.find(' ');
-        if (sp != std::string::npos) keys[(pref ? "preference " : "") + rest.substr(0, sp)] = rest.substr(sp + 1);
+        if (sp != std::string::npos)
+            keys[(pref ? "preference " : "") + rest.substr(0, sp)] = rest.substr(sp + 1);
     }
     return keys;
 }

@@ -37,21 +37,20 @@ inline nlohmann::json speaker(const std::string& english, const std::string& rus
 }
 
 inline nlohmann::json dialogueScene(const nlohmann::json& sets, bool choices = false) {
-    nlohmann::json sys = {
-        {"type", "dialoguesystem"},
-        {"choices", choices},
-        {"choice", "/Story/Choice"},
-        {"sceneDialogues", sets},
-        {"dialoguebox", "/Dialogue/Box"},
-        {"nextbutton", "/Dialogue/Box/Next"},
-        {"names", {speaker("Devil", "Бесёнок"), speaker("Old Voice", "Старый Голос")}},
-        {"charPics", {"textures/portrait_devil.png", "textures/portrait_oldvoice.png"}},
-        {"chrpicslot", "/Dialogue/Box/Portrait:Image"},
-        {"Content", "/Dialogue/Box/Content:Text"},
-        {"Name", "/Dialogue/Box/Name:Text"},
-        {"txtsound", "sounds/typetick"},
-        {"btnsound", "sounds/click"},
-        {"othercanvas", "/Other"}};
+    nlohmann::json sys = {{"type", "dialoguesystem"},
+                          {"choices", choices},
+                          {"choice", "/Story/Choice"},
+                          {"sceneDialogues", sets},
+                          {"dialoguebox", "/Dialogue/Box"},
+                          {"nextbutton", "/Dialogue/Box/Next"},
+                          {"names", {speaker("Devil", "Бесёнок"), speaker("Old Voice", "Старый Голос")}},
+                          {"charPics", {"textures/portrait_devil.png", "textures/portrait_oldvoice.png"}},
+                          {"chrpicslot", "/Dialogue/Box/Portrait:Image"},
+                          {"Content", "/Dialogue/Box/Content:Text"},
+                          {"Name", "/Dialogue/Box/Name:Text"},
+                          {"txtsound", "sounds/typetick"},
+                          {"btnsound", "sounds/click"},
+                          {"othercanvas", "/Other"}};
     const nlohmann::json ui = {{"type", "RectTransform"}};
     return {{"version", 1},
             {"nodes",

@@ -39,23 +39,46 @@ TEST_P(Utf16Prefix, ShowsWholeCharactersOnly) {
 }
 
 // "a😀b" is a, a surrogate pair, b: four UTF-16 units in six bytes.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf16Prefix,
-    ::testing::Values(PrefixCase{"Nothing", "a\xF0\x9F\x98\x80" "b", 0, ""},
-                      PrefixCase{"BeforeThePair", "a\xF0\x9F\x98\x80" "b", 1, "a"},
-                      PrefixCase{"InsideThePairStopsAtItsStart", "a\xF0\x9F\x98\x80" "b", 2, "a"},
-                      PrefixCase{"TheWholePair", "a\xF0\x9F\x98\x80" "b", 3, "a\xF0\x9F\x98\x80"},
-                      PrefixCase{"Everything", "a\xF0\x9F\x98\x80" "b", 4, "a\xF0\x9F\x98\x80" "b"},
-                      PrefixCase{"PastTheEnd", "ab", 9, "ab"},
-                      PrefixCase{"HangulIsOneUnitInThreeBytes", "\xED\x95\x9C\xEA\xB5\xAD", 1, "\xED\x95\x9C"},
-                      PrefixCase{"CyrillicIsOneUnitInTwoBytes", "\xD0\x94\xD0\xB0", 1, "\xD0\x94"},
-                      PrefixCase{"AMalformedByteIsOneUnit", "a\xFF" "b", 2, "a\xFF"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf16Prefix,
+                         ::testing::Values(PrefixCase{"Nothing",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      0, ""},
+                                           PrefixCase{"BeforeThePair",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      1, "a"},
+                                           PrefixCase{"InsideThePairStopsAtItsStart",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      2, "a"},
+                                           PrefixCase{"TheWholePair",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      3, "a\xF0\x9F\x98\x80"},
+                                           PrefixCase{"Everything",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      4,
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b"},
+                                           PrefixCase{"PastTheEnd", "ab", 9, "ab"},
+                                           PrefixCase{"HangulIsOneUnitInThreeBytes",
+                                                      "\xED\x95\x9C\xEA\xB5\xAD", 1, "\xED\x95\x9C"},
+                                           PrefixCase{"CyrillicIsOneUnitInTwoBytes", "\xD0\x94\xD0\xB0", 1,
+                                                      "\xD0\x94"},
+                                           PrefixCase{"AMalformedByteIsOneUnit",
+                                                      "a\xFF"
+                                                      "b",
+                                                      2, "a\xFF"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DialogueText, CountsUtf16Units) {
     EXPECT_EQ(dialoguesystem::utf16Length(""), 0);
     EXPECT_EQ(dialoguesystem::utf16Length("0123456789"), 10);
-    EXPECT_EQ(dialoguesystem::utf16Length("a\xF0\x9F\x98\x80" "b"), 4);
+    EXPECT_EQ(dialoguesystem::utf16Length("a\xF0\x9F\x98\x80"
+                                          "b"),
+              4);
     EXPECT_EQ(dialoguesystem::utf16Length("\xED\x95\x9C\xEA\xB5\xAD"), 2);
 }
 
@@ -166,7 +189,7 @@ TEST(DialogueBox, WithTimeStoppedTypingGoesOnButTheOpeningAndClosingPausesWait) 
 
 TEST(DialogueBox, SkipWhileTypingClosesTheBoxForGoodAndAdvancesExactlyOneSet) {
     DialogueFixture f(Sets{set({line("a long line that is still being typed"), line("never shown")}),
-                       set({line("the following set")})});
+                           set({line("the following set")})});
     f.tw.step();
     f.box().openDbox();
     f.tw.run(0.7);
@@ -178,7 +201,8 @@ TEST(DialogueBox, SkipWhileTypingClosesTheBoxForGoodAndAdvancesExactlyOneSet) {
     f.tw.run(3);
     EXPECT_FALSE(f.shown("/Dialogue/Box"));
     EXPECT_EQ(f.box().curDialogueSet, 1);
-    EXPECT_FALSE(f.shown("/Dialogue/Box/Next")) << "the stopped line never shows the next button in the hidden box";
+    EXPECT_FALSE(f.shown("/Dialogue/Box/Next"))
+        << "the stopped line never shows the next button in the hidden box";
     EXPECT_EQ(f.text("/Dialogue/Box/Content"), partial) << "nor writes on";
 
     // Neither the gamepad key nor a next press reaches the hidden box.
@@ -270,8 +294,9 @@ TEST_P(DialogueData, BreakingTheLimitsStopsTheSceneNamingItAndTheSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialogueData,
-    ::testing::Values(BadData{"AnEmptySet", {set({line("a")}), set({})}, "dialogue set 1 has no lines"},
-                      BadData{"ASpeakerPastTheNames", {set({line("a"), line("b", 2)})},
-                              "dialogue set 0, line 1: nameIndex 2"},
-                      BadData{"ANegativeSpeaker", {set({line("a", -1)})}, "dialogue set 0, line 0: nameIndex -1"}),
+    ::testing::Values(
+        BadData{"AnEmptySet", {set({line("a")}), set({})}, "dialogue set 1 has no lines"},
+        BadData{
+            "ASpeakerPastTheNames", {set({line("a"), line("b", 2)})}, "dialogue set 0, line 1: nameIndex 2"},
+        BadData{"ANegativeSpeaker", {set({line("a", -1)})}, "dialogue set 0, line 0: nameIndex -1"}),
     [](const auto& p) { return std::string(p.param.name); });
