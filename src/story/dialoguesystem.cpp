@@ -121,7 +121,8 @@ void dialoguesystem::openDbox() {
 void dialoguesystem::nextline() {
     if (!open_) return;
     playOnce(btnsound);
-    // A line still being typed (a direct call, not the hidden next button) gives way to the next one.
+    // A direct call while a line is still typed (the next button is hidden then) restarts that line instead
+    // of typing it twice over.
     ++typing_;
     const auto* lines = currentLines();
     if (lines && curtextno >= 0 && static_cast<size_t>(curtextno) < lines->size())
