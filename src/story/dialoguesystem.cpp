@@ -4,6 +4,7 @@
 #include "data/SaveKeys.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
