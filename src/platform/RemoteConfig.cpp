@@ -220,12 +220,11 @@ void RemoteConfig::fetch() {
 }
 
 Routine RemoteConfig::awaitDelivery(std::shared_ptr<Job> job) {
+    // At least one frame later, so a completion never runs inside the fetch call that asked for it.
     for (;;) {
-        {
-            std::lock_guard lock(job->mutex);
-            if (job->done) break;
-        }
         co_await nextFrame();
+        std::lock_guard lock(job->mutex);
+        if (job->done) break;
     }
     deliver(job);
 }
@@ -274,6 +273,15 @@ nlohmann::json RemoteConfig::parseBody(std::string_view body) {
     if (j.contains("version") && !j["version"].is_number())
         throw std::invalid_argument("\"version\" is not a number");
     return j;
+}
+
+int RemoteConfig::runningWorkers() const {
+    int n = 0;
+    for (const auto& job : jobs_) {
+        std::lock_guard lock(job->mutex);
+        n += !job->done;
+    }
+    return n;
 }
 
 void RemoteConfig::shutdown(std::chrono::milliseconds wait) {

@@ -61,6 +61,8 @@ class RemoteConfig {
     void fetch();
     // Fetches whose completion has not been delivered yet.
     int pendingFetches() const { return static_cast<int>(jobs_.size()); }
+    // Of those, the ones whose transfer is still running.
+    int runningWorkers() const;
 
     // The last fetch's values; the defaults when it failed or lacked the key or held another type.
     bool getBool(const std::string& key, bool fallback) const;
