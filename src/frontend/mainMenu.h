@@ -1,8 +1,8 @@
 #pragma once
-// The main menu (scene 2): runs the first-run initialisation and the menu-entry reset, applies the saved sound
-// and quality, shows the coin balance, asks the remote configuration whether another version exists, and
-// carries the menu's buttons: start, settings, store, tutorial, rate, share, later (of the update prompt) and
-// exit. While the menu tutorial is pending it moves on to the settings scene by itself.
+// The main menu (scene 2): runs the first-run initialisation and the menu-entry reset, applies the saved
+// sound and quality, shows the coin balance, asks the remote configuration whether another version exists,
+// and carries the menu's buttons: start, settings, store, tutorial, rate, share, later (of the update prompt)
+// and exit. While the menu tutorial is pending it moves on to the settings scene by itself.
 #include <string>
 
 #include "data/btnset.h"
@@ -29,7 +29,8 @@ class mainMenu : public Component {
     // The share sheet's subject, body (followed by the store-page link) and chooser title.
     static constexpr const char* ShareSubject = "Gloamhold - A must try android game";
     static constexpr const char* ShareBody =
-        "Gloamhold is a awesome story based action/adventure game that i am playing, you must also try it! it's "
+        "Gloamhold is a awesome story based action/adventure game that i am playing, you must also try it! "
+        "it's "
         "available on play store - ";
     static constexpr const char* ShareChooser = "Share Via";
 

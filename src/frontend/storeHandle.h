@@ -3,8 +3,8 @@
 // watched to the end. In the main menu it closes with a fade back to the menu (closeimg, menuopn); in a level
 // it has neither and closes at once.
 //
-// Rewards may be reported outside the frame loop; they only raise rewardok, and the next frame pays and saves,
-// so rewards that arrive together before that frame are paid once.
+// Rewards may be reported outside the frame loop; they only raise rewardok, and the next frame pays and
+// saves, so rewards that arrive together before that frame are paid once.
 #include <atomic>
 #include <memory>
 
@@ -24,9 +24,10 @@ class storeHandle : public Component, public PlacementListener {
     Ref<Node> menuopn;   // optional: the menu's fader, shown again after the panel closes ("Fade Out")
 
     // Set by code.
-    std::unique_ptr<RewardedAd> reward;  // the first service's rewarded advert, made when the panel first starts
-    ::gloam::settings settings;          // the panel's own copy of the saved "setting"
-    std::atomic<bool> rewardok{false};   // a reward earned and not yet paid
+    std::unique_ptr<RewardedAd>
+        reward;                  // the first service's rewarded advert, made when the panel first starts
+    ::gloam::settings settings;  // the panel's own copy of the saved "setting"
+    std::atomic<bool> rewardok{false};  // a reward earned and not yet paid
 
     void start() override;
     void update() override;

@@ -40,8 +40,8 @@ class Device {
     static constexpr int kVibrationMillis = 400;  // one phone buzz; gamepads rumble as long
 
     // Reads "version" (the application's version text) and "storePage" (the game's store-page link) from the
-    // build settings. Missing: "1.0" and no link. A value that is not a string is reported and ignored. Without a call, the first versionText()
-    // reads the current world's assets/settings.json.
+    // build settings. Missing: "1.0" and no link. A value that is not a string is reported and ignored.
+    // Without a call, the first versionText() reads the current world's assets/settings.json.
     void configure(const nlohmann::json& settings);
 
     // Rumbles every gamepad the input back end has opened; always counted and logged (`vibrate`).
@@ -65,8 +65,8 @@ class Device {
     }
 
     // The desktop's share sheet: puts the shared text (the EXTRA_TEXT extra, else the subject) on the
-    // clipboard and logs `share TEXT`. Returns true when the text reached the clipboard; headless, or when the
-    // clipboard refuses, the intent is still recorded.
+    // clipboard and logs `share TEXT`. Returns true when the text reached the clipboard; headless, or when
+    // the clipboard refuses, the intent is still recorded.
     bool share(const ShareIntent& intent);
     const std::optional<ShareIntent>& lastShare() const { return lastShare_; }
 

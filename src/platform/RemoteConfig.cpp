@@ -44,8 +44,8 @@ bool allowedScheme(std::string_view url) {
     return hasScheme(url, "http") || hasScheme(url, "https") || hasScheme(url, "file");
 }
 
-// A path as a file URL: characters outside the unreserved set (spaces, '%', '#', '?') are escaped, so an asset
-// folder with such names still reads as the same file.
+// A path as a file URL: characters outside the unreserved set (spaces, '%', '#', '?') are escaped, so an
+// asset folder with such names still reads as the same file.
 std::string fileUrl(const std::filesystem::path& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out = "file://";
@@ -132,7 +132,8 @@ RemoteConfig& processRemoteConfig() {
 }  // namespace
 
 RemoteConfigSettings RemoteConfigSettings::fromSettings(const nlohmann::json& settings,
-                                                        const std::filesystem::path& assetRoot, const char* envUrl) {
+                                                        const std::filesystem::path& assetRoot,
+                                                        const char* envUrl) {
     RemoteConfigSettings s;
     if (settings.is_object() && settings.contains("remoteConfig")) {
         const nlohmann::json& r = settings["remoteConfig"];
@@ -146,7 +147,8 @@ RemoteConfigSettings RemoteConfigSettings::fromSettings(const nlohmann::json& se
             const nlohmann::json& t = r["timeoutSeconds"];
             if (!t.is_number() || !(t.get<double>() > 0) || t.get<double>() > 600)
                 throw std::invalid_argument(
-                    "settings \"remoteConfig\".\"timeoutSeconds\" must be a number above 0 and at most 600, not " +
+                    "settings \"remoteConfig\".\"timeoutSeconds\" must be a number above 0 and at most 600, "
+                    "not " +
                     t.dump());
             s.timeoutSeconds = t.get<float>();
         }
@@ -170,8 +172,8 @@ const RemoteConfigSettings& RemoteConfig::settings() {
         configured_ = true;
         if (World* w = World::current()) {
             try {
-                settings_ = RemoteConfigSettings::fromSettings(w->assets().json("settings"), w->assets().root(),
-                                                               std::getenv("GLOAM_REMOTE_CONFIG_URL"));
+                settings_ = RemoteConfigSettings::fromSettings(
+                    w->assets().json("settings"), w->assets().root(), std::getenv("GLOAM_REMOTE_CONFIG_URL"));
             } catch (const std::exception& e) {
                 logError(std::string("remote configuration: ") + e.what() + "; nothing will be fetched");
                 settings_ = {};

@@ -5,9 +5,9 @@
 // The fetch runs on a worker thread (libcurl), so a slow or stalled server never holds a frame; its result is
 // handed to the main thread at a frame boundary and announced there as the fetch-completed event. Only http,
 // https and file addresses are fetched; redirects may lead only to http or https. A failure (no address, a
-// transfer error, a timeout, an HTTP error status, a body over 64 KiB, bad JSON, a non-object, "update" that is
-// not a bool or "version" that is not a number) logs one warning and `remote failed REASON`, and leaves every
-// read at its default. Success logs `remote ok`.
+// transfer error, a timeout, an HTTP error status, a body over 64 KiB, bad JSON, a non-object, "update" that
+// is not a bool or "version" that is not a number) logs one warning and `remote failed REASON`, and leaves
+// every read at its default. Success logs `remote ok`.
 //
 //   "remoteConfig": {
 //     "url": "file:remoteconfig.json",  // http(s)://..., file:///absolute, or file:relative-to-the-assets
@@ -35,8 +35,8 @@ struct RemoteConfigSettings {
 
     // Reads settings["remoteConfig"] (optional, as is each entry); envUrl, when not null, replaces the url.
     // Throws std::invalid_argument naming the entry that is wrong.
-    static RemoteConfigSettings fromSettings(const nlohmann::json& settings, const std::filesystem::path& assetRoot,
-                                             const char* envUrl);
+    static RemoteConfigSettings fromSettings(const nlohmann::json& settings,
+                                             const std::filesystem::path& assetRoot, const char* envUrl);
 };
 
 class RemoteConfig {
@@ -57,7 +57,8 @@ class RemoteConfig {
 
     // Subscribes to the fetch-completed event; subscriptions last for the process.
     void addFetchCompleted(FetchCompleted handler);
-    // Starts a fetch; its completion reaches every subscriber at a later frame (never inside this call).
+    // Starts a fetch; its completion reaches every subscriber at a later frame of the running world (without one,
+    // at once).
     void fetch();
     // Fetches whose completion has not been delivered yet.
     int pendingFetches() const { return static_cast<int>(jobs_.size()); }

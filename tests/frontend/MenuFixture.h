@@ -73,9 +73,9 @@ class MenuFixture {
     // A key pressed at the next frame and released at the one after.
     void press(int code) {
         const uint64_t f = tw->time().frameCount();
-        tw->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromText(
-            std::to_string(f) + " down " + std::to_string(code) + "\n" + std::to_string(f + 1) + " up " +
-            std::to_string(code))));
+        tw->input().addBackend(std::make_unique<ScriptedInput>(
+            ScriptedInput::fromText(std::to_string(f) + " down " + std::to_string(code) + "\n" +
+                                    std::to_string(f + 1) + " up " + std::to_string(code))));
         tw.step(2);
     }
     bool active(const std::string& path) {

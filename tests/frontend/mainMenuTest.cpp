@@ -46,7 +46,9 @@ TEST_P(CoinLabel, IsWrittenAtStartAndRefreshedEveryThreeSecondsOnlyWhenTheBalanc
 INSTANTIATE_TEST_SUITE_P(Visits, CoinLabel,
                          ::testing::Values(LabelCase{"FirstVisit", false, "0x", "0x"},
                                            LabelCase{"LaterVisit", true, "7x", "7X"}),
-                         [](const ::testing::TestParamInfo<LabelCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<LabelCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(MainMenu, StartAppliesTheSavedSoundAndQualityAndTheFrameRate) {
     MenuFixture f;
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoteCase{"UpdateFalse", R"({"update": false, "version": 1.2})", "1.3", false},
                       RemoteCase{"NoUpdateKey", R"({"version": 1.2})", "1.3", false},
                       RemoteCase{"NoVersionKey", R"({"update": true})", "1.3", true},
-                      RemoteCase{"AppVersionNotANumber", R"({"update": true, "version": 1.2})", "1.3b", false},
+                      RemoteCase{"AppVersionNotANumber", R"({"update": true, "version": 1.2})", "1.3b",
+                                 false},
                       RemoteCase{"BadJson", R"({"update": true, "version": )", "1.3", false},
                       RemoteCase{"NotAnObject", R"([true, 1.2])", "1.3", false},
                       RemoteCase{"UpdateNotABool", R"({"update": "yes", "version": 1.2})", "1.3", false},

@@ -117,8 +117,9 @@ TEST(LevelStore, ClosesAtOnceAndTheHudShowsTheNewBalance) {
     AdvertsSettings ads = shortAdverts();
     configureAdverts(ads);
     AdvertsLocalProvider::resetForTests();
-    tw->assets().putJson("scenes/hudonly",
-                         nlohmann::json::parse(R"({"version": 1, "nodes": [{"name": "HUD", "template": "templates/hud"}]})"));
+    tw->assets().putJson(
+        "scenes/hudonly",
+        nlohmann::json::parse(R"({"version": 1, "nodes": [{"name": "HUD", "template": "templates/hud"}]})"));
     tw->scenes().setBuildList({{6, "Level", "scenes/hudonly"}});
     LevelFixture::setCoins(5);
     tw->scenes().loadSceneNow(6);

@@ -27,16 +27,18 @@ TEST(RemoteConfigSettings, ReadsItsSectionResolvesAssetFilesAndTakesTheEnvironme
     const auto s = read(R"({"remoteConfig": {"url": "file:remote/config.json", "timeoutSeconds": 2.5}})");
     EXPECT_EQ(s.url, "file:///opt/game/assets/remote/config.json");
     EXPECT_FLOAT_EQ(s.timeoutSeconds, 2.5f);
-    EXPECT_EQ(RemoteConfigSettings::fromSettings(nlohmann::json::parse(R"({"remoteConfig": {"url": "file:a b.json"}})"),
-                                                 "/my games/assets", nullptr)
+    EXPECT_EQ(RemoteConfigSettings::fromSettings(
+                  nlohmann::json::parse(R"({"remoteConfig": {"url": "file:a b.json"}})"), "/my games/assets",
+                  nullptr)
                   .url,
               "file:///my%20games/assets/a%20b.json");
     EXPECT_EQ(read(R"({"remoteConfig": {"url": "file:///etc/remote.json"}})").url, "file:///etc/remote.json");
     EXPECT_EQ(read(R"({"remoteConfig": {"url": "file:x.json"}})", "https://example.org/r.json").url,
               "https://example.org/r.json");
     EXPECT_EQ(read(R"({"remoteConfig": {"url": "file:x.json"}})", "").url, "") << "set but empty: no address";
-    for (const char* bad : {R"({"remoteConfig": []})", R"({"remoteConfig": {"url": 3}})",
-                            R"({"remoteConfig": {"timeoutSeconds": 0}})", R"({"remoteConfig": {"timeoutSeconds": "5"}})"})
+    for (const char* bad :
+         {R"({"remoteConfig": []})", R"({"remoteConfig": {"url": 3}})",
+          R"({"remoteConfig": {"timeoutSeconds": 0}})", R"({"remoteConfig": {"timeoutSeconds": "5"}})"})
         EXPECT_THROW(read(bad), std::invalid_argument) << bad;
 }
 
@@ -83,7 +85,8 @@ class LoopbackServer {
         });
         // Answers after 10 s, unless the test ends first.
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 100 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 100 && !stopping_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             res.set_content(R"({"update": true, "version": 1.2})", "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -96,7 +99,9 @@ class LoopbackServer {
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
   private:
     httplib::Server server_;
@@ -169,17 +174,18 @@ TEST_P(ServedRemote, PromptsOnlyForAnotherVersionAndNeverHoldsAFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loopback, ServedRemote,
-    ::testing::Values(ServedCase{"OtherVersion", "/other", true, "ok"},
-                      ServedCase{"SameVersion", "/same", false, "ok"},
-                      ServedCase{"NoUpdateKey", "/nokey", false, "ok"},
-                      ServedCase{"BadJson", "/bad", false, "failed bad JSON"},
-                      ServedCase{"NotFound", "/gone", false, "failed HTTP status 404"},
-                      ServedCase{"RedirectToAFile", "/moved", false, "failed"},
-                      ServedCase{"Stall", "/stall", false, "failed timed out"},
-                      ServedCase{"ConnectionRefused", nullptr, false, "failed"}),
-    [](const ::testing::TestParamInfo<ServedCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loopback, ServedRemote,
+                         ::testing::Values(ServedCase{"OtherVersion", "/other", true, "ok"},
+                                           ServedCase{"SameVersion", "/same", false, "ok"},
+                                           ServedCase{"NoUpdateKey", "/nokey", false, "ok"},
+                                           ServedCase{"BadJson", "/bad", false, "failed bad JSON"},
+                                           ServedCase{"NotFound", "/gone", false, "failed HTTP status 404"},
+                                           ServedCase{"RedirectToAFile", "/moved", false, "failed"},
+                                           ServedCase{"Stall", "/stall", false, "failed timed out"},
+                                           ServedCase{"ConnectionRefused", nullptr, false, "failed"}),
+                         [](const ::testing::TestParamInfo<ServedCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(RemoteConfig, AWorkerStillWaitingWhenTheGameEndsIsCancelled) {
     LoopbackServer server;
