@@ -143,8 +143,6 @@ class PlayerController : public Component {
     };
     static constexpr JumpForces kKeyJump{8, 6};
     static constexpr JumpForces kButtonJump{1, 8};
-    // The walking-speed divisor at rest, where walking and climbing both leave it.
-    static constexpr float kRestDivisor = 12;
 
     // PlayerController.cpp
     void resumeAtCheckpoint();
