@@ -126,20 +126,26 @@ TEST(MainMenu, RateOpensTheStorePageAndShareHandsTheBodyToAChooser) {
     EXPECT_EQ(log.count("share " + body), 1);
 }
 
-TEST(MainMenu, EscapeAsksBeforeQuittingAndEscapeInTheQuestionClosesIt) {
-    MenuFixture f;
-    MenuFixture::returningPlayer(0);
-    f.enter();
-    f.tw.step(5);
-    f.press(27);
-    ASSERT_TRUE(f.active("/Canvas/QuitPanel"));
-    EXPECT_FALSE(f.tw->quitRequested());
-    f.press(27);
-    EXPECT_FALSE(f.active("/Canvas/QuitPanel")) << "Escape is its No";
-    f.click("/Canvas/Buttons/Exit");
-    ASSERT_TRUE(f.active("/Canvas/QuitPanel"));
-    f.click("/Canvas/QuitPanel/Panel/Yes");
-    EXPECT_TRUE(f.tw->quitRequested());
+TEST(MainMenu, OpensWithStartFocusedAndBackAsksBeforeQuittingAndBackInTheQuestionClosesIt) {
+    for (const int back : {27, 351}) {  // Escape, the gamepad's second button
+        SCOPED_TRACE(back);
+        MenuFixture f;
+        MenuFixture::returningPlayer(0);
+        f.enter();
+        f.tw.step(5);
+        EXPECT_TRUE(f.tw.find("/Canvas/Buttons/Start")->getComponent<Button>()->isFocused());
+        f.press(back);
+        ASSERT_TRUE(f.active("/Canvas/QuitPanel"));
+        EXPECT_TRUE(f.tw.find("/Canvas/QuitPanel/Panel/No")->getComponent<Button>()->isFocused())
+            << "the safe answer is the one chosen";
+        EXPECT_FALSE(f.tw->quitRequested());
+        f.press(back);
+        EXPECT_FALSE(f.active("/Canvas/QuitPanel")) << "back is its No";
+        f.click("/Canvas/Buttons/Exit");
+        ASSERT_TRUE(f.active("/Canvas/QuitPanel"));
+        f.click("/Canvas/QuitPanel/Panel/Yes");
+        EXPECT_TRUE(f.tw->quitRequested());
+    }
 }
 
 // ---- the update prompt
