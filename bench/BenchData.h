@@ -13,7 +13,8 @@
 
 namespace gloam::bench {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+inline constexpr double kFrame = 1.0 / 60.0;  // the headless frame
+inline constexpr int kMainMenu = 2;
 
 // One data folder for the whole benchmark run, configured once (the key derivation is slow by design).
 inline void useDataFolder() {
@@ -36,7 +37,7 @@ inline void enterMainMenu(const GameSettings& game) {
     game.apply(menu);
     installEngineSystems(menu, EngineOptions{.headless = true, .draw = false});
     menu.scenes().loadBuildList();
-    menu.scenes().loadSceneNow(2);
+    menu.scenes().loadSceneNow(kMainMenu);
     for (int i = 0; i < 5; ++i) menu.frame(kFrame);
 }
 

@@ -31,7 +31,7 @@ constexpr int kLevel = 6;
 
 struct LevelRun {
     explicit LevelRun(bool draw) {
-        useDataFolder();
+        bench::useDataFolder();
         const GameSettings game = GameSettings::load(Assets::defaultRoot());
         enterMainMenu(game);
         world = std::make_unique<World>(Assets::defaultRoot());

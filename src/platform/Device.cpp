@@ -42,15 +42,31 @@ std::string ShareIntent::extra(std::string_view key) const {
 
 void Device::configure(const nlohmann::json& settings) {
     configured_ = true;
-    if (!settings.is_object() || !settings.contains("version")) return;
-    const nlohmann::json& v = settings["version"];
-    if (v.is_string())
-        version_ = v.get<std::string>();
-    else
-        logError("settings: \"version\" must be a string such as \"1.0\"; keeping \"" + version_ + "\"");
+    if (!settings.is_object()) return;
+    const auto readText = [&](const char* key, const char* example, std::string& out) {
+        if (!settings.contains(key)) return;
+        const nlohmann::json& v = settings[key];
+        if (v.is_string())
+            out = v.get<std::string>();
+        else
+            logError(std::string("settings: \"") + key + "\" must be a string such as \"" + example +
+                     "\"; keeping \"" + out + "\"");
+    };
+    readText("version", "1.0", version_);
+    readText("storePage", "https://...", storePage_);
 }
 
 const std::string& Device::versionText() {
+    configureOnce();
+    return version_;
+}
+
+const std::string& Device::storePageLink() {
+    configureOnce();
+    return storePage_;
+}
+
+void Device::configureOnce() {
     if (!configured_) {
         configured_ = true;
         if (World* w = World::current()) {
@@ -61,7 +77,6 @@ const std::string& Device::versionText() {
             }
         }
     }
-    return version_;
 }
 
 void Device::vibrate() {
@@ -100,7 +115,7 @@ bool Device::share(const ShareIntent& intent) {
     lastShare_ = intent;
     std::string text = intent.extra(ShareIntent::ExtraText);
     if (text.empty()) text = intent.extra(ShareIntent::ExtraSubject);
-    logEvent("share", intent.chooserTitle);
+    logEvent("share", text);
     if (!realVideo()) return false;
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         logWarning(std::string("share: the clipboard refused the text: ") + SDL_GetError());

@@ -3,7 +3,7 @@
 // and the share sheet.
 //
 // Everything is recorded as well as done, so tests and the `--log` stream see what the game asked for on a
-// machine with no gamepad and no browser: `vibrate`, `link URL`, `share`, `quit`.
+// machine with no gamepad and no browser: `vibrate`, `link URL`, `share TEXT`, `quit`.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +19,15 @@ class World;
 // The share request as a phone's share sheet takes it: an intent with an action, a MIME type and extras,
 // shown through a chooser with a title.
 struct ShareIntent {
-    std::string action = "android.intent.action.SEND";
+    std::string action = ActionSend;
     std::string type = "text/plain";
     std::vector<std::pair<std::string, std::string>>
         extras;  // in the order given, e.g. EXTRA_SUBJECT, EXTRA_TEXT
     std::string chooserTitle;
 
+    static constexpr const char* ActionSend = "android.intent.action.SEND";
     static constexpr const char* ExtraSubject = "android.intent.extra.SUBJECT";
+    static constexpr const char* ExtraTitle = "android.intent.extra.TITLE";
     static constexpr const char* ExtraText = "android.intent.extra.TEXT";
 
     void putExtra(std::string key, std::string value);
@@ -37,9 +39,9 @@ class Device {
   public:
     static constexpr int kVibrationMillis = 400;  // one phone buzz; gamepads rumble as long
 
-    // Reads "version" (the application's version text) from the build settings. Missing: "1.0".
-    // A "version" that is not a string is reported and ignored. Without a call, the first versionText()
-    // reads the current world's assets/settings.json.
+    // Reads "version" (the application's version text) and "storePage" (the game's store-page link) from the
+    // build settings. Missing: "1.0" and no link. A value that is not a string is reported and ignored.
+    // Without a call, the first versionText() reads the current world's assets/settings.json.
     void configure(const nlohmann::json& settings);
 
     // Rumbles every gamepad the input back end has opened; always counted and logged (`vibrate`).
@@ -55,14 +57,16 @@ class Device {
     void quit(World& world);
 
     const std::string& versionText();
+    // The game's store page, where players rate it and find updates; "" when the build sets none.
+    const std::string& storePageLink();
     void setVersionText(std::string version) {
         version_ = std::move(version);
         configured_ = true;
     }
 
     // The desktop's share sheet: puts the shared text (the EXTRA_TEXT extra, else the subject) on the
-    // clipboard and logs `share`. Returns true when the text reached the clipboard; headless, or when the
-    // clipboard refuses, the intent is still recorded.
+    // clipboard and logs `share TEXT`. Returns true when the text reached the clipboard; headless, or when
+    // the clipboard refuses, the intent is still recorded.
     bool share(const ShareIntent& intent);
     const std::optional<ShareIntent>& lastShare() const { return lastShare_; }
 
@@ -70,7 +74,10 @@ class Device {
     static void resetForTests();
 
   private:
+    void configureOnce();
+
     std::string version_ = "1.0";
+    std::string storePage_;
     bool configured_ = false;
     int vibrations_ = 0;
     std::vector<std::string> links_;

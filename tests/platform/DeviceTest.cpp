@@ -34,10 +34,10 @@ TEST(Device, RecordsAndLogsWhatTheGameAsksForWithoutAWindow) {
     EXPECT_TRUE(tw->quitRequested());
     EXPECT_EQ(log.events,
               (std::vector<std::string>{"vibrate", "vibrate", "link https://example.org/gloamhold",
-                                        "share Share via", "quit"}));
+                                        "share Play it", "quit"}));
 }
 
-TEST(Device, VersionTextComesFromTheSettings) {
+TEST(Device, VersionTextAndStorePageComeFromTheSettings) {
     Device::resetForTests();
     test::ReportCapture reports;
     device().configure(nlohmann::json::parse(R"({"version": "1.4"})"));
@@ -45,4 +45,7 @@ TEST(Device, VersionTextComesFromTheSettings) {
     device().configure(nlohmann::json::parse(R"({"version": 2})"));
     EXPECT_EQ(device().versionText(), "1.4");
     EXPECT_EQ(reports.countContaining("\"version\" must be a string"), 1u);
+    EXPECT_EQ(device().storePageLink(), "");
+    device().configure(nlohmann::json::parse(R"({"storePage": "https://example.org/store"})"));
+    EXPECT_EQ(device().storePageLink(), "https://example.org/store");
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "GameBinary.h"
-#include "ReplayLog.h"
 
 #include <array>
 #include <cstdio>
@@ -18,8 +17,6 @@
 
 namespace {
 
-using gloam::test::GameRun;
-using gloam::test::runGame;
 using namespace gloam::test;
 
 // A data folder as the main menu leaves it on a first run: the layouts, the gamepad binding, no coins.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameBinary.h"
-#include "ReplayLog.h"
+#include "GameBinary.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
