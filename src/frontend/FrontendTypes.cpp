@@ -1,8 +1,11 @@
 #include "frontend/FrontendTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "frontend/MenuTut.h"
+#include "frontend/dragui.h"
 #include "frontend/intro.h"
 #include "frontend/mainMenu.h"
+#include "frontend/settingmenu.h"
 
 namespace gloam {
 
@@ -10,6 +13,9 @@ void registerFrontendTypes() {
     Registry& r = Registry::instance();
     r.add<intro>("intro");
     r.add<mainMenu>("mainMenu");
+    r.add<settingmenu>("settingmenu");
+    r.add<dragui>("dragui");
+    r.add<MenuTut>("MenuTut");
 }
 
 }  // namespace gloam
