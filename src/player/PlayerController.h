@@ -87,8 +87,8 @@ class PlayerController : public Component {
     // --- Run-time state ------------------------------------------------------------------------------------
     // The walking step's divisor at rest, where the climbing and walking code both set it back to.
     static constexpr float kRestDivisor = 12;
-    float walkingSpeed =
-        kRestDivisor;      // divisor of the walking step: 12 at rest, 14 in the air; read by the camera
+    // Divisor of the walking step: 12 at rest, 14 in the air; read by the camera.
+    float walkingSpeed = kRestDivisor;
     float stepsound = 0;   // s until the next footstep
     bool jumping = false;  // a jump is in progress; cleared only by the landing ray
     bool onGround = false;
