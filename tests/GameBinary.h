@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace gloam::test {
@@ -25,6 +27,24 @@ inline GameRun runGame(const std::string& args, bool withStderr = true) {
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// A recorded replay of tests/scenes/.
+inline std::string replayFile(const std::string& name) {
+    return std::string(GLOAM_TEST_DIR) + "/scenes/" + name;
+}
+
+// What --dump-save shows for a data folder ("--data-dir DIR"): each saved key and each preference by its
+// name, to "TYPE VALUE".
+inline std::map<std::string, std::string> savedData(const std::string& dataArg) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(runGame(dataArg + " --dump-save").out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("preference ", 0) == 0) line = line.substr(11);
+        const auto sp = line.find(' ');
+        if (sp != std::string::npos) keys[line.substr(0, sp)] = line.substr(sp + 1);
+    }
+    return keys;
 }
 
 }  // namespace gloam::test

@@ -18,11 +18,9 @@
 namespace {
 
 using gloam::test::GameRun;
+using gloam::test::replayFile;
 using gloam::test::runGame;
-
-std::string replay(const std::string& name) {
-    return std::string(GLOAM_TEST_DIR) + "/scenes/" + name;
-}
+using gloam::test::savedData;
 
 // One line of the event log: "FRAME CATEGORY DETAILS".
 struct Event {
@@ -50,18 +48,6 @@ std::vector<Event> only(const std::vector<Event>& all, const std::string& catego
     return out;
 }
 
-// The saved keys, "KEY TYPE VALUE" per line.
-std::map<std::string, std::string> dump(const std::string& dataArg) {
-    std::map<std::string, std::string> keys;
-    std::istringstream in(runGame(dataArg + " --dump-save").out);
-    for (std::string line; std::getline(in, line);) {
-        const auto sp = line.find(' ');
-        if (sp != std::string::npos && line.rfind("preference ", 0) != 0)
-            keys[line.substr(0, sp)] = line.substr(sp + 1);
-    }
-    return keys;
-}
-
 // A data folder as the main menu leaves it on a first run: the layouts, the gamepad binding, no coins.
 class Level1Replay : public ::testing::Test {
   protected:
@@ -70,7 +56,7 @@ class Level1Replay : public ::testing::Test {
         ASSERT_EQ(runGame("--headless --no-draw --scene 2 --frames 5" + data).status, 0);
     }
     GameRun play(const std::string& file) {
-        return runGame("--headless --no-draw --scene 6 --log --replay " + replay(file) + data);
+        return runGame("--headless --no-draw --scene 6 --log --replay " + replayFile(file) + data);
     }
 
     gloam::test::TempDir dir;
@@ -88,7 +74,7 @@ TEST_F(Level1Replay, PlaysFromTheStartToTheFinish) {
     EXPECT_TRUE(only(all, "death").empty()) << run.out;
     ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
 
-    const auto keys = dump(data);
+    const auto keys = savedData(data);
     EXPECT_EQ(keys.at("lvls"), "int 1") << "completing the level unlocks the next";
     EXPECT_EQ(keys.at("canchkpnt"), "bool false");
     EXPECT_EQ(keys.at("curchkpnt"), "int -1");
@@ -136,7 +122,7 @@ TEST_F(Level1Replay, DiesOnEveryHazardAndResumesAtTheCheckpoint) {
         if (e.frame > resumed && e.frame < nextDeath) takenAfterResume.insert(e.details);
     EXPECT_EQ(takenAfterResume, (std::set<std::string>{"2"}));
 
-    const auto keys = dump(data);
+    const auto keys = savedData(data);
     EXPECT_NE(keys.at("setting").find("\"coins\":" + std::to_string(reward - 10) + "}"), std::string::npos)
         << "the checkpoint restart took 10 of the " << reward
         << " coins the finish paid: " << keys.at("setting");
