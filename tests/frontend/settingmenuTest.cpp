@@ -7,6 +7,8 @@
 #include "data/SaveKeys.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -337,6 +339,79 @@ TEST_F(MenuTutorial, FourNextPressesWalkTheTabsAndEndOnSound) {
 
 TEST_F(SettingsScene, MenuTutorialStaysAwayOnceFinished) {
     EXPECT_FALSE(active("/Canvas/MenuTut"));
+}
+
+}  // namespace
+
+namespace {
+
+// Escape and the pad's second button are "back": the panel on top closes, the screen itself leaves. While a
+// gamepad button is awaited they are the button, not back.
+TEST_F(SettingsScene, BackClosesThePanelOnTopAndTheScreenOpensWithItsFirstTabFocused) {
+    UiSystem& ui = *tw->system<UiSystem>();
+    tw.step();
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(ui.focused()->node().path(), "/Canvas/Tabs/Sound");
+
+    auto press = [&](int key) {
+        tw->input().press(key);
+        tw.step();
+        tw->input().release(key);
+        tw.step(2);
+    };
+    struct Case {
+        const char* name;
+        void (settingmenu::*open)();
+        const char* panel;
+    };
+    const Case cases[] = {{"layout editor", &settingmenu::contedit, "/Canvas/ControlsEdit"},
+                          {"gamepad binding", &settingmenu::openGamepadControl, "/Canvas/GamepadMenu"},
+                          {"clear-data question", &settingmenu::cleardata, "/Canvas/DataClear"}};
+    for (const Case& c : cases)
+        for (int key : {KeyCode::Escape, KeyCode::joystickButton(1)}) {
+            (menu().*c.open)();
+            tw.step();
+            ASSERT_TRUE(active(c.panel)) << c.name;
+            press(key);
+            EXPECT_FALSE(active(c.panel)) << c.name << " closed by " << key;
+            EXPECT_EQ(tw->scenes().activeSceneIndex(), 3);
+        }
+    EXPECT_TRUE(saveStore().exists(SaveKeys::Ftime)) << "backing out of the question deletes nothing";
+
+    menu().openGamepadControl();
+    menu().registerInput(1);
+    tw.step();
+    press(KeyCode::Escape);
+    EXPECT_TRUE(menu().takeinput) << "Escape is a keyboard key: ignored while a button is awaited";
+    press(KeyCode::joystickButton(1));
+    EXPECT_EQ(saveStore().load<gamepadsetting>(SaveKeys::Gamepad).action, 351);
+    EXPECT_TRUE(active("/Canvas/GamepadMenu")) << "the bound button closed nothing";
+    press(KeyCode::Escape);
+    EXPECT_FALSE(active("/Canvas/GamepadMenu"));
+
+    press(KeyCode::Escape);
+    EXPECT_EQ(saveStore().load<settings>(SaveKeys::Setting).quality, 2) << "saved as it was";
+    tw.run(2.1);
+    tw.step();
+    EXPECT_EQ(tw->scenes().activeSceneIndex(), 2) << "back on the screen itself leaves it";
+}
+
+TEST_F(MenuTutorial, OpensWithNextFocusedAndReturnWalksThePages) {
+    UiSystem& ui = *tw->system<UiSystem>();
+    for (int page = 0; page < 4; ++page) {
+        tw.step();
+        ASSERT_NE(ui.focused(), nullptr) << page;
+        EXPECT_EQ(ui.focused()->node().path(), "/Canvas/MenuTut/Page" + std::to_string(page) + "/Card/Next");
+        tw->input().press(KeyCode::Return);
+        tw.step();
+        tw->input().release(KeyCode::Return);
+        tw.step();
+    }
+    EXPECT_FALSE(saveStore().loadBool(SaveKeys::Tut));
+    tw.step();
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(ui.focused()->node().path(), "/Canvas/Tabs/Sound")
+        << "the screen's own default after the tutorial";
 }
 
 }  // namespace
