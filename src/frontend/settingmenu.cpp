@@ -94,6 +94,7 @@ void settingmenu::reflect(Reflector<settingmenu>& r) {
         .field("joystickinside", &settingmenu::joystickinside)
         .field("size", &settingmenu::size)
         .field("transp", &settingmenu::transp)
+        .field("selectionmark", &settingmenu::selectionmark)
         .field("jumpbtncont", &settingmenu::jumpbtncont)
         .field("actbtncont", &settingmenu::actbtncont)
         .field("pausebtncont", &settingmenu::pausebtncont)
@@ -393,6 +394,22 @@ void settingmenu::lateUpdate() {
     // captured button then presses nothing else. Captured before, the panel would close first and the same
     // press would reach the menu button it uncovers.
     captureGamepad();
+    markSelection();
+}
+
+void settingmenu::markSelection() {
+    RectTransform* mark = selectionmark.get();
+    const RectTransform* rect = cur.get();
+    if (!mark) return;
+    // A selection being changed leaves the glow where it was for that moment.
+    if (!rect) return;
+    constexpr float kGlow = 24;  // canvas units around the control
+    mark->anchorMin = rect->anchorMin;
+    mark->anchorMax = rect->anchorMax;
+    mark->pivot = rect->pivot;
+    mark->anchoredPosition = rect->anchoredPosition;
+    mark->setSize(rect->size() + Vec2(kGlow));
+    if (auto* glow = mark->node().getComponent<Image>()) glow->cornerRadius = (rect->size().x + kGlow) / 2;
 }
 
 void settingmenu::captureGamepad() {

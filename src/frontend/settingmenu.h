@@ -58,6 +58,9 @@ class settingmenu : public Component {
     Ref<Image> joystickinside;  // the knob: no record of its own, follows the joystick (size / 1.5)
     Ref<Slider> size;           // the selected control's size in canvas units; bounds set per control
     Ref<Slider> transp;         // the selected control's opacity 0..1
+    // Optional: a glow laid behind the selected control each frame, so the player sees what the sliders
+    // change.
+    Ref<RectTransform> selectionmark;
 
     // --- Editor-set: the gamepad binding's key labels
     Ref<Text> jumpbtncont, actbtncont, pausebtncont;
@@ -118,6 +121,7 @@ class settingmenu : public Component {
     void toggle(bool& flag, const Ref<Text>& label);
     void loadLayout();
     void captureGamepad();
+    void markSelection();
     void setSliders(float sizeValue, float alpha);
     languageController* lang = nullptr;
 };
