@@ -36,10 +36,6 @@ void show(const Ref<Node>& n, bool on) {
     if (n) n->setActive(on);
 }
 
-void setText(const Ref<Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
-
 RectTransform* rectOf(const Ref<Image>& image) {
     return image ? image->node().getComponent<RectTransform>() : nullptr;
 }

@@ -27,10 +27,6 @@ std::string coinText(int32_t coins) {
     return std::to_string(coins) + "x";
 }
 
-void setText(const Ref<Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
-
 }  // namespace
 
 controlsSetup::controlsSetup() = default;

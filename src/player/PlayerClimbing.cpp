@@ -85,7 +85,7 @@ void PlayerController::climbingpart() {
         node().translate(Vec3(0, -1, 0) * kClimbStep);
         shouldclimb = false;
     } else {
-        walkingSpeed = kRestDivisor;
+        walkingSpeed = PlayerController::kRestDivisor;
         if (!stopanim) setAnimSpeed(0);
     }
 }

@@ -85,12 +85,11 @@ class PlayerController : public Component {
     std::shared_ptr<AnimatorController> anmcontroller;  // put back after a cutscene
 
     // --- Run-time state ------------------------------------------------------------------------------------
-    // The walking step's divisor at rest, where the climbing and walking code both set it back to.
+    // The walking step's divisor at rest, where every stop and landing sets it back.
     static constexpr float kRestDivisor = 12;
-    // Divisor of the walking step: 12 at rest, 14 in the air; read by the camera.
-    float walkingSpeed = kRestDivisor;
-    float stepsound = 0;   // s until the next footstep
-    bool jumping = false;  // a jump is in progress; cleared only by the landing ray
+    float walkingSpeed = kRestDivisor;  // divisor of the walking step: 12 at rest, 14 in the air; read by the camera
+    float stepsound = 0;      // s until the next footstep
+    bool jumping = false;     // a jump is in progress; cleared only by the landing ray
     bool onGround = false;
     bool left = false;       // faced left at the last wall contact
     bool firstjump = false;  // a wall was already touched since leaving the ground

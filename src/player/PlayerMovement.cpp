@@ -109,7 +109,7 @@ void PlayerController::horizontalmovement() {
     const bool leftward = !right && leftHeld();
     if (!right && !leftward) {
         stopboxsound();
-        if (!jumping && !climbing) walkingSpeed = kRestDivisor;
+        if (!jumping && !climbing) walkingSpeed = PlayerController::kRestDivisor;
         setBool("walk", false);
         if (pushmode && !pushmodewait) setAnimSpeed(0);
         return;
