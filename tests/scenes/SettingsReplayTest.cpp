@@ -91,10 +91,11 @@ TEST_F(SettingsReplay, AMovedControlIsWhereTheLevelShowsIt) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(savedData(data).at("jumpbtn"),
               "btnset {\"anchoredPosition\":[-350.0,270.0,0.0],\"scale\":[190.0,190.0,0.0],\"transp\":0.6}");
-    // The level lays its HUD out from that record.
-    const GameRun level = runGame("--headless --scene 6 --frames 3 --log" + data);
+    // The level lays its HUD out from that record: 200 to the left of and 100 above where a first run puts
+    // it.
+    const GameRun level = runGame("--headless --no-draw --scene 6 --frames 3 --list-ui" + data, false);
     ASSERT_EQ(level.status, 0) << level.out;
-    EXPECT_EQ(level.out.find("no saved layout"), std::string::npos) << level.out;
+    EXPECT_NE(level.out.find("ui /HUD/Controls/JumpButton 835 355 190 190 "), std::string::npos) << level.out;
 }
 
 TEST_F(SettingsReplay, ClearingDataLeadsToTheLanguageScreenAgain) {
