@@ -288,7 +288,9 @@ TEST_F(SettingsScene, CaptureTakesTheLowestHeldGamepadButtonAndIgnoresTheKeyboar
     in.press(KeyCode::Space);
     tw.step(3);
     in.release(KeyCode::Space);
-    EXPECT_TRUE(menu().takeinput) << "a keyboard key is no gamepad button";
+    tw->system<UiSystem>()->scriptTap({640, 600});
+    tw.step(2);
+    EXPECT_TRUE(menu().takeinput) << "neither a keyboard key nor a touch is a gamepad button";
     EXPECT_TRUE(active("/Canvas/InputRegister"));
 
     in.press(KeyCode::joystickButton(5));
