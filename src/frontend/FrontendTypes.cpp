@@ -1,9 +1,12 @@
 #include "frontend/FrontendTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "frontend/MenuTut.h"
+#include "frontend/dragui.h"
 #include "frontend/intro.h"
 #include "frontend/mainMenu.h"
 #include "frontend/storeHandle.h"
+#include "frontend/settingmenu.h"
 
 namespace gloam {
 
@@ -12,6 +15,9 @@ void registerFrontendTypes() {
     r.add<intro>("intro");
     r.add<mainMenu>("mainMenu");
     r.add<storeHandle>("storeHandle");
+    r.add<settingmenu>("settingmenu");
+    r.add<dragui>("dragui");
+    r.add<MenuTut>("MenuTut");
 }
 
 }  // namespace gloam

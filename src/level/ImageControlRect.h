@@ -25,4 +25,11 @@ class ImageControlRect final : public ControlRect {
     UiControl control_;
 };
 
+// Lays a control out from the layout saved under key. A layout never saved (or set aside as damaged) would
+// read as all zeros: a control of no size and no opacity. Such a control keeps the layout it has, with a
+// warning. An unset image skips it.
+void applySavedLayout(const char* key, Image* control);
+// The joystick from "stick": its frame as applySavedLayout, its knob at two thirds of the size.
+void applySavedStickLayout(Image* stick, Image* knob);
+
 }  // namespace gloam

@@ -27,24 +27,6 @@ std::string coinText(int32_t coins) {
     return std::to_string(coins) + "x";
 }
 
-void setText(const Ref<Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-// A layout never saved (or set aside as damaged) would read as all zeros: a control of no size and no
-// opacity, and a level nobody can play by touch. Such a control keeps the layout the HUD was made with.
-bool savedLayout(const char* key) {
-    if (saveStore().exists(key)) return true;
-    logWarning(std::string("no saved layout \"") + key + "\": the on-screen control keeps its default");
-    return false;
-}
-
-void applySaved(const char* key, const Ref<Image>& control) {
-    if (!control || !savedLayout(key)) return;
-    ImageControlRect rect(control.get());
-    applyBtnset(saveStore().load<btnset>(key), rect);
-}
-
 }  // namespace
 
 controlsSetup::controlsSetup() = default;
@@ -107,14 +89,10 @@ void controlsSetup::start() {
     coinsforrestart = saveStore().loadInt(SaveKeys::Curcoins);
     temp = saveStore().load<settings>(SaveKeys::Setting);
     setText(curcoins, coinText(temp.coins));
-    applySaved(SaveKeys::Jumpbtn, jumpbtn);
-    applySaved(SaveKeys::Actbtn, actbtn);
-    applySaved(SaveKeys::Pausebtn, pausebtn);
-    if (joystick && savedLayout(SaveKeys::Stick)) {
-        ImageControlRect stick(joystick.get());
-        ImageControlRect knob(joystickinside.get());
-        applyStickBtnset(saveStore().load<btnset>(SaveKeys::Stick), stick, knob);
-    }
+    applySavedLayout(SaveKeys::Jumpbtn, jumpbtn.get());
+    applySavedLayout(SaveKeys::Actbtn, actbtn.get());
+    applySavedLayout(SaveKeys::Pausebtn, pausebtn.get());
+    applySavedStickLayout(joystick.get(), joystickinside.get());
 }
 
 void controlsSetup::update() {

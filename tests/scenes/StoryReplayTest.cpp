@@ -68,8 +68,11 @@ TEST_F(StoryReplay, TheChoiceAnsweredNoGoesOnToTheEndPanelAndBackToTheMenu) {
     read.insert(read.end(), after.begin(), after.end());
     EXPECT_EQ(details(all, "dialogue"), read) << run.out;
     EXPECT_EQ(details(all, "choice"), (std::vector<std::string>{"no"})) << run.out;
-    // The menu button lies on the to-be-continued panel: reaching the menu means the panel showed.
-    EXPECT_EQ(details(all, "scene"), (std::vector<std::string>{"11 The Choice", "2 MainMenu"})) << run.out;
+    // The menu button lies on the to-be-continued panel: reaching the menu means the panel showed. (A player
+    // who has not finished the menu tutorial is then sent on to the settings.)
+    auto scenes = details(all, "scene");
+    if (scenes.size() > 2 && scenes[2] == "3 Settings") scenes.pop_back();
+    EXPECT_EQ(scenes, (std::vector<std::string>{"11 The Choice", "2 MainMenu"})) << run.out;
 }
 
 }  // namespace

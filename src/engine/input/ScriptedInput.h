@@ -2,7 +2,7 @@
 // Input from a recorded script, one event a line: `FRAME EVENT ARGS`, `#` starts a comment, FRAME counts from
 // the program's first frame (0). Events: `down CODE`, `up CODE` (a key or gamepad button held until up),
 // `axis NAME VALUE` (held until changed), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
-// `joystick X Y`) are added by the systems that understand them.
+// `tap X Y`, `joystick X Y`) are added by the systems that understand them.
 #include <functional>
 #include <map>
 #include <string>

@@ -56,4 +56,9 @@ class Text : public Graphic {
     void draw(UiPainter& painter, const UiDrawItem& item) override;
 };
 
+// Shows a string in a text element that may be unset (an optional reference of scene data).
+inline void setText(const Ref<Text>& t, const std::string& s) {
+    if (t) t->text = s;
+}
+
 }  // namespace gloam

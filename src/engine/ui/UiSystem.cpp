@@ -362,6 +362,13 @@ bool UiSystem::scriptClick(Node& node) {
     return true;
 }
 
+void UiSystem::scriptTap(const Vec2& pixels) {
+    const int64_t id = nextScriptPointer_++;
+    const uint64_t f = world_.time().frameCount();
+    scripted_.push_back({f, {PointerInput::Down, id, pixels, 0}});
+    scripted_.push_back({f + 1, {PointerInput::Up, id, pixels, 0}});
+}
+
 bool UiSystem::scriptDrag(Node& node, const Vec2& canvasDelta, int steps) {
     Vec2 at;
     if (!scriptPress(node, "drag", at)) return false;

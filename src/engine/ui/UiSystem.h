@@ -58,6 +58,9 @@ class UiSystem : public System {
     // whatever lies on top there receives it. False (with a warning) when the node has no rectangle.
     bool scriptClick(Node& node);                                         // press now, release next frame
     bool scriptDrag(Node& node, const Vec2& canvasDelta, int steps = 4);  // press, `steps` moves, release
+    // Presses a screen point now and releases it next frame: what lies there takes it, including the entries
+    // of an open drop-down list, which have no node of their own.
+    void scriptTap(const Vec2& pixels);
     // Holds the first active on-screen joystick at this value until changed; (0, 0) sets it back and lets go.
     void scriptJoystick(const Vec2& value);
 

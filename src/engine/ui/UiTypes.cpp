@@ -77,6 +77,23 @@ void registerVerbs() {
             return why;
         });
     ScriptedInput::registerVerb(
+        "tap",
+        [](World& world, const std::vector<std::string>& a) {
+            float x = 0, y = 0;
+            toFloat(a[0], x);
+            toFloat(a[1], y);
+            if (UiSystem* ui = world.system<UiSystem>())
+                ui->scriptTap({x, y});
+            else
+                logWarning("replay tap: this world has no UI");
+        },
+        [](const std::vector<std::string>& a) -> std::string {
+            float v = 0;
+            if (a.size() != 2 || !toFloat(a[0], v) || !toFloat(a[1], v))
+                return "tap needs two numbers, X and Y in screen pixels from the bottom-left";
+            return {};
+        });
+    ScriptedInput::registerVerb(
         "joystick",
         [](World& world, const std::vector<std::string>& a) {
             float x = 0, y = 0;
