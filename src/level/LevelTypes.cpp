@@ -2,6 +2,7 @@
 
 #include "level/checkPoint.h"
 #include "level/controlsSetup.h"
+#include "level/Tutorial.h"
 #include "level/popup.h"
 #include "player/CameraControl.h"
 #include "player/CameraShake.h"
@@ -14,6 +15,7 @@ void registerLevelTypes() {
     r.add<controlsSetup>("controlsSetup");
     r.add<checkPoint>("checkPoint");
     r.add<popup>("popup");
+    r.add<Tutorial>("Tutorial");
     r.add<CameraControl>("CameraControl");
     r.add<CameraShake>("CameraShake");
     r.add<CameraShaker>("CameraShaker");
