@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/EngineSetup.h"
+#include "engine/render/Raster.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
