@@ -7,6 +7,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "player/PlayerController.h"
 
 namespace gloam {
 
@@ -29,6 +30,10 @@ void Tutorial::playVid() {
 
 void Tutorial::show(int id) {
     world().time().setTimeScale(0.0f);
+    if (player && !player->stopallmovt) {
+        player->stopallmovt = true;
+        holding_ = true;
+    }
     if (panel) panel->setActive(true);
     if (video && id >= 0 && static_cast<size_t>(id) < videos.size()) {
         video->clip = videos[static_cast<size_t>(id)];
@@ -53,6 +58,8 @@ Routine Tutorial::checkinit() {
 
 void Tutorial::ok() {
     world().time().setTimeScale(1.0f);
+    if (player && holding_) player->stopallmovt = false;
+    holding_ = false;
     if (panel) panel->setActive(false);
     if (txt) txt->text.clear();
     if (video) video->stop();
@@ -74,6 +81,7 @@ void Tutorial::reflect(Reflector<Tutorial>& r) {
         .field("video", &Tutorial::video)
         .field("videos", &Tutorial::videos)
         .field("sentences", &Tutorial::sentences)
+        .field("player", &Tutorial::player)
         .state("curtut", &Tutorial::curtut)
         .state("done", &Tutorial::done)
         .method("initiateTut", &Tutorial::initiateTut)

@@ -13,6 +13,7 @@
 
 namespace gloam {
 
+class PlayerController;
 class Text;
 class VideoPlayer;
 
@@ -26,6 +27,9 @@ class Tutorial : public Component {
     Ref<VideoPlayer> video;                        // plays the videos; its node carries the raw image
     std::vector<std::shared_ptr<VideoClip>> videos;  // by tutorial number
     std::vector<translations> sentences;           // the captions, by tutorial number
+    // The character, held still while a clip shows: at time scale 0 it would still read its pause key, and
+    // the Escape that closes the panel (its OK is the cancel button) would open the pause menu behind it.
+    Ref<PlayerController> player;
 
     // Set by code.
     int32_t curtut = 0;  // the tutorial the replay button shows
@@ -48,6 +52,7 @@ class Tutorial : public Component {
 
   private:
     void show(int id);
+    bool holding_ = false;  // this component set the character's stopallmovt (and gives it back on ok)
 };
 
 }  // namespace gloam

@@ -48,7 +48,7 @@ TEST_F(FrontendReplay, LevelSelectOpensLevelOneOnceItIsUnlocked) {
     EXPECT_EQ(preference(data, "curlvl"), "int 1");
 }
 
-TEST_F(FrontendReplay, LevelSelectGoesBackPageByPageAndFadesToTheMenu) {
+TEST_F(FrontendReplay, LevelSelectByKeysGoesBackPageByPageAndFadesToTheMenu) {
     const GameRun run = play(4, "levelselect_back.txt");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto scenes = only(events(run.out), "scene");
@@ -68,6 +68,8 @@ TEST_F(FrontendReplay, TutorialLevelShowsEachStopOnceAndEndsOnItsPanel) {
                                         "end"}))
         << run.out;
     EXPECT_TRUE(only(all, "death").empty()) << run.out;
+    // Two panels are closed by Return and Escape: had Escape opened the pause menu as well, the run would
+    // stand frozen there and never reach the finish.
     EXPECT_EQ(details(all, "scene"), (std::vector<std::string>{"16 Tutorial", "2 MainMenu"}))
         << "the end panel's button leads to the menu";
 }

@@ -20,6 +20,9 @@ GAME = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "bui
 OK = "/TutorialUI/VideoPanel/Card/Ok"
 MENU = "/TutorialUI/EndPanel/Card/Menu/Label"
 SHOWN = 90  # frames each clip is watched before OK
+# how each stop's panel is closed: its OK clicked, or by keyboard (Return presses the OK the panel focuses,
+# Escape presses it as the panel's cancel button without opening the pause menu behind it)
+CLOSE = {1: "key 13", 3: "key 27"}
 
 def base_moves():
     """Level 1's moves up to the top of the ladder, then on to the finish."""
@@ -70,7 +73,12 @@ def main():
             break
         frame, number = new[0]
         handled.add(number)
-        stops.append((frame + SHOWN, "click " + OK))
+        how = CLOSE.get(number, "click")
+        if how == "click":
+            stops.append((frame + SHOWN, "click " + OK))
+        else:
+            key = how.split()[1]
+            stops += [(frame + SHOWN, "down " + key), (frame + SHOWN + 1, "up " + key)]
         moves = [(f + SHOWN + 1 if f > frame else f, w) for f, w in moves]
         print(f"stop {number} at frame {frame}")
     ends = [int(l.split()[0]) for l in log if l.split()[1:3] == ["tutorial", "end"]]
