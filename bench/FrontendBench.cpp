@@ -15,7 +15,6 @@
 namespace gloam {
 namespace {
 
-
 std::unique_ptr<World> makeWorld(const GameSettings& game) {
     auto world = std::make_unique<World>(Assets::defaultRoot());
     game.apply(*world);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/EngineSetup.h"
-#include "engine/render/Raster.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/render/Raster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"

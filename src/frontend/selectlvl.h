@@ -22,11 +22,11 @@ class selectlvl : public Component {
 
     // Editor-set. One label per level button, in level-index order: entry i is level i's label.
     std::vector<gloam::translations> translations;
-    Ref<Image> bg;                               // the page's background picture
-    std::vector<std::shared_ptr<Texture>> bgs;   // each level's background picture, by level index
-    Ref<AudioSource> ads;                        // the click sound
-    gloam::translations selectlevl, selectchapter, chapter1;  // level page heading, chapter page heading,
-                                                              // the chapter's title
+    Ref<Image> bg;                              // the page's background picture
+    std::vector<std::shared_ptr<Texture>> bgs;  // each level's background picture, by level index
+    Ref<AudioSource> ads;                       // the click sound
+    // The headings of the level page and of the chapter page, and the chapter's title.
+    gloam::translations selectlevl, selectchapter, chapter1;
     Ref<Node> main;  // the chapter page, active while it is shown
     Ref<Node> next;  // the play button, inactive until a level is chosen
     Ref<Node> fade;  // the full-screen fader; its animator's state "Fade In" darkens the screen

@@ -1,8 +1,8 @@
 #include "level/LevelTypes.h"
 
+#include "level/Tutorial.h"
 #include "level/checkPoint.h"
 #include "level/controlsSetup.h"
-#include "level/Tutorial.h"
 #include "level/popup.h"
 #include "player/CameraControl.h"
 #include "player/CameraShake.h"

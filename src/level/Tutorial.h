@@ -21,12 +21,12 @@ class Tutorial : public Component {
   public:
     static void reflect(Reflector<Tutorial>& r);
 
-    Ref<Node> panel;                               // the video panel, inactive while no video shows
-    Ref<Node> end;                                 // shown when the tutorial level is finished
-    Ref<Text> txt;                                 // the caption, emptied when a video is closed
-    Ref<VideoPlayer> video;                        // plays the videos; its node carries the raw image
+    Ref<Node> panel;                                 // the video panel, inactive while no video shows
+    Ref<Node> end;                                   // shown when the tutorial level is finished
+    Ref<Text> txt;                                   // the caption, emptied when a video is closed
+    Ref<VideoPlayer> video;                          // plays the videos; its node carries the raw image
     std::vector<std::shared_ptr<VideoClip>> videos;  // by tutorial number
-    std::vector<translations> sentences;           // the captions, by tutorial number
+    std::vector<translations> sentences;             // the captions, by tutorial number
     // The character, held still while a clip shows: at time scale 0 it would still read its pause key, and
     // the Escape that closes the panel (its OK is the cancel button) would open the pause menu behind it.
     Ref<PlayerController> player;

@@ -61,8 +61,10 @@ TEST_P(LevelSelectLocks, LevelsUpToLvlsAreNamedAndPressableTheRestDarkAndShut) {
         EXPECT_EQ(label(i), open ? kEnglishNames[i] : "?????");
         EXPECT_EQ(levelButton(i)->getComponent<Button>()->interactable, open);
         const Color c = levelButton(i)->getComponent<Image>()->color;
-        if (!open) EXPECT_EQ(c, Color(0.2f, 0.2f, 0.2f, 1.0f));
-        else EXPECT_NE(c, Color(0.2f, 0.2f, 0.2f, 1.0f));
+        if (!open)
+            EXPECT_EQ(c, Color(0.2f, 0.2f, 0.2f, 1.0f));
+        else
+            EXPECT_NE(c, Color(0.2f, 0.2f, 0.2f, 1.0f));
     }
     EXPECT_EQ(sel->unlocked, GetParam().lvls);
 }
@@ -152,15 +154,15 @@ TEST_P(LevelSelectLanguages, OpenLabelsAndHeadingsFollowTheLanguageLockedOnesAlw
     for (int i = 2; i < kLevels; ++i) EXPECT_EQ(label(i), "?????") << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelSelectLanguages,
-    ::testing::Values(
-        LanguageCase{"German", "German", "Die Senke", "Level wählen", "Kapitel 1: Die Dämmerung"},
-        LanguageCase{"Chinese", "Chinese", "幽谷", "选择关卡", "第一章：暮色"},
-        LanguageCase{"UnknownValue", "Klingon", "scene:The Hollow", "scene:Select Level",
-                     "scene:Chapter 1: The Gloam"},
-        LanguageCase{"WrongCase", "english", "scene:The Hollow", "scene:Select Level",
-                     "scene:Chapter 1: The Gloam"}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LevelSelectLanguages,
+                         ::testing::Values(LanguageCase{"German", "German", "Die Senke", "Level wählen",
+                                                        "Kapitel 1: Die Dämmerung"},
+                                           LanguageCase{"Chinese", "Chinese", "幽谷", "选择关卡",
+                                                        "第一章：暮色"},
+                                           LanguageCase{"UnknownValue", "Klingon", "scene:The Hollow",
+                                                        "scene:Select Level", "scene:Chapter 1: The Gloam"},
+                                           LanguageCase{"WrongCase", "english", "scene:The Hollow",
+                                                        "scene:Select Level", "scene:Chapter 1: The Gloam"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

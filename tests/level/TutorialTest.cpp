@@ -88,11 +88,12 @@ TEST_P(TutorialOrder, AStopShowsItsVideoWhenItsNumberIsAboveTheCountShownSoFar) 
     EXPECT_EQ(tut->curtut, GetParam().curtut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TutorialOrder,
-                         ::testing::Values(OrderCase{"SameStopTwiceShowsOnce", {0, 0}, {0}, 0, 0},
-                                           OrderCase{"OutOfOrderComparesWithTheCount", {2, 1, 2}, {2, 1, 2}, 2, 0},
-                                           OrderCase{"PassedStopsOnlyMarkTheReplay", {0, 1, 0, 1}, {0, 1}, 1, 1}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TutorialOrder,
+    ::testing::Values(OrderCase{"SameStopTwiceShowsOnce", {0, 0}, {0}, 0, 0},
+                      OrderCase{"OutOfOrderComparesWithTheCount", {2, 1, 2}, {2, 1, 2}, 2, 0},
+                      OrderCase{"PassedStopsOnlyMarkTheReplay", {0, 1, 0, 1}, {0, 1}, 1, 1}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(TutorialTest, ASlowVideoStartsAtTheFourthHalfSecondCheckWhileTheGameStaysFrozen) {
     load(1.2);

@@ -63,9 +63,8 @@ TEST_F(FrontendReplay, TutorialLevelShowsEachStopOnceAndEndsOnItsPanel) {
     const GameRun run = play(16, "tutorial_complete.txt");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);
-    EXPECT_EQ(details(all, "tutorial"),
-              (std::vector<std::string>{"show 0", "show 1", "show 2", "show 3", "show 4", "show 5", "show 6",
-                                        "end"}))
+    EXPECT_EQ(details(all, "tutorial"), (std::vector<std::string>{"show 0", "show 1", "show 2", "show 3",
+                                                                  "show 4", "show 5", "show 6", "end"}))
         << run.out;
     EXPECT_TRUE(only(all, "death").empty()) << run.out;
     // Two panels are closed by Return and Escape: had Escape opened the pause menu as well, the run would

@@ -15,7 +15,9 @@ void TriggerEvent::onTriggerEnter(Collider& other) {
 }
 
 void TriggerEvent::reflect(Reflector<TriggerEvent>& r) {
-    r.field("tag", &TriggerEvent::tag).field("once", &TriggerEvent::once).field("onEnter", &TriggerEvent::onEnter);
+    r.field("tag", &TriggerEvent::tag)
+        .field("once", &TriggerEvent::once)
+        .field("onEnter", &TriggerEvent::onEnter);
 }
 
 }  // namespace gloam

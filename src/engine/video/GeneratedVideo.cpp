@@ -39,7 +39,8 @@ Vec2 rotate(Vec2 v, float degrees) {
 // Pixels and canvas units; every fill is sampled 2 x 2 per pixel so silhouettes get soft edges.
 class PixelCanvas {
   public:
-    PixelCanvas(int w, int h, uint8_t* px) : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
+    PixelCanvas(int w, int h, uint8_t* px)
+        : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
 
     template <class Inside>
     void fill(Vec2 lo, Vec2 hi, const Color& c, Inside inside) {
@@ -63,7 +64,8 @@ class PixelCanvas {
         const Vec2 half = size * 0.5f;
         // The turned rectangle's own bounds: a wide flat band stays a band, not the square of its diagonal.
         const float a = angle * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
-        const Vec2 reach(std::abs(cs) * half.x + std::abs(sn) * half.y, std::abs(sn) * half.x + std::abs(cs) * half.y);
+        const Vec2 reach(std::abs(cs) * half.x + std::abs(sn) * half.y,
+                         std::abs(sn) * half.x + std::abs(cs) * half.y);
         fill(centre - reach, centre + reach, c, [&](Vec2 p) {
             const Vec2 q = p - centre;
             const Vec2 d(q.x * cs + q.y * sn, -q.x * sn + q.y * cs);

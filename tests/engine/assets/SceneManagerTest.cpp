@@ -77,9 +77,10 @@ TEST(SceneManager, AnIndexMissingFromTheBuildListIsLoggedAndTheSceneStays) {
     tw->scenes().loadScene(13);
     auto op = tw->scenes().loadSceneAsync(14);
     tw.step(3);
-    EXPECT_EQ(reports.countContaining("scene index 13 is not in the build list (assets/build.json); staying on "
-                                      "scene 0"),
-              1u);
+    EXPECT_EQ(
+        reports.countContaining("scene index 13 is not in the build list (assets/build.json); staying on "
+                                "scene 0"),
+        1u);
     EXPECT_EQ(reports.countContaining("scene index 14 is not in the build list"), 1u);
     EXPECT_FALSE(op->isDone());
     EXPECT_NE(tw.find("/InA"), nullptr) << "the current scene stays intact";
