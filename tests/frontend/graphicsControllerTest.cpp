@@ -2,6 +2,8 @@
 // real engine.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <regex>
 
 #include "TestWorld.h"
@@ -50,6 +52,9 @@ struct QualityCase {
     DepthOfFieldMode mode;
     bool fog;
 };
+void PrintTo(const QualityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GraphicsQuality : public ::testing::TestWithParam<QualityCase> {};
 

@@ -2,6 +2,8 @@
 // say in which language, "curlvl" and the scene each button leads to.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "TestWorld.h"
@@ -50,6 +52,9 @@ struct LockCase {
     const char* name;
     int lvls;
 };
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelSelectLocks : public LevelSelect, public ::testing::WithParamInterface<LockCase> {};
 
@@ -131,6 +136,9 @@ struct LanguageCase {
     const char* heading;   // the level page's heading
     const char* chapter;   // the chapter's title
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelSelectLanguages : public LevelSelect, public ::testing::WithParamInterface<LanguageCase> {};
 

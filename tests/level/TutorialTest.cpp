@@ -2,6 +2,8 @@
 // shows, the real-time checks of a slow video, and the way out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "LevelFixture.h"
 #include "TestWorld.h"
 #include "engine/ui/RawImage.h"
@@ -61,6 +63,9 @@ struct OrderCase {
     std::vector<int> shown;    // the videos shown, in order
     int done, curtut;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TutorialOrder : public TutorialTest, public ::testing::WithParamInterface<OrderCase> {};
 
