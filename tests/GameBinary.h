@@ -80,4 +80,11 @@ inline std::map<std::string, std::string> dump(const std::string& dataArg) {
     return keys;
 }
 
+// A preference as --dump-save prints it ("int 2"); empty when it was never written.
+inline std::string preference(const std::string& dataArg, const std::string& key) {
+    const auto keys = dump(dataArg);
+    const auto it = keys.find("preference " + key);
+    return it == keys.end() ? std::string() : it->second;
+}
+
 }  // namespace gloam::test

@@ -7,6 +7,11 @@
 #include "frontend/mainMenu.h"
 #include "frontend/storeHandle.h"
 #include "frontend/settingmenu.h"
+#include "frontend/debugscene.h"
+#include "frontend/graphicsController.h"
+#include "frontend/intro.h"
+#include "frontend/mainMenu.h"
+#include "frontend/selectlvl.h"
 
 namespace gloam {
 
@@ -18,6 +23,9 @@ void registerFrontendTypes() {
     r.add<settingmenu>("settingmenu");
     r.add<dragui>("dragui");
     r.add<MenuTut>("MenuTut");
+    r.add<selectlvl>("selectlvl");
+    r.add<graphicsController>("graphicsController");
+    r.add<debugscene>("debugscene");
 }
 
 }  // namespace gloam

@@ -1,5 +1,6 @@
 #include "level/LevelTypes.h"
 
+#include "level/Tutorial.h"
 #include "level/checkPoint.h"
 #include "level/controlsSetup.h"
 #include "level/popup.h"
@@ -14,6 +15,7 @@ void registerLevelTypes() {
     r.add<controlsSetup>("controlsSetup");
     r.add<checkPoint>("checkPoint");
     r.add<popup>("popup");
+    r.add<Tutorial>("Tutorial");
     r.add<CameraControl>("CameraControl");
     r.add<CameraShake>("CameraShake");
     r.add<CameraShaker>("CameraShaker");

@@ -1,5 +1,9 @@
 #include "platform/Device.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <SDL.h>
 
 #include "engine/core/Log.h"
@@ -127,6 +131,15 @@ bool Device::share(const ShareIntent& intent) {
 
 void Device::resetForTests() {
     processDevice() = Device{};
+}
+
+std::uint64_t Device::residentMemoryBytes() {
+    // Linux: the second field of /proc/self/statm is the resident set in pages.
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? resident * static_cast<std::uint64_t>(page) : 0;
 }
 
 Device& device() {

@@ -4,6 +4,7 @@
 //
 // Everything is recorded as well as done, so tests and the `--log` stream see what the game asked for on a
 // machine with no gamepad and no browser: `vibrate`, `link URL`, `share TEXT`, `quit`.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ class Device {
     // the clipboard refuses, the intent is still recorded.
     bool share(const ShareIntent& intent);
     const std::optional<ShareIntent>& lastShare() const { return lastShare_; }
+
+    // The memory the process holds in RAM (its resident set), bytes; 0 when the system does not say.
+    static std::uint64_t residentMemoryBytes();
 
     // Back to a fresh device with no records (tests).
     static void resetForTests();

@@ -22,6 +22,9 @@
 
 namespace gloam {
 
+// `walkingSpeed` at rest: the divisor the walk eases down to (shared by movement and climbing).
+inline constexpr float kRestDivisor = 12;
+
 class Animator;
 class AudioSource;
 class Camera;

@@ -40,8 +40,10 @@ static std::string missingMessage(int index) {
 }
 
 void SceneManager::loadScene(int index) {
+    // A button or a level end that points at a scene not built yet (levels still to come, chapter two) must
+    // not end the game: the player stays where they are, and the message says what is missing.
     if (!entry(index)) {
-        pendingError_ = missingMessage(index);
+        logError(missingMessage(index) + "; staying on scene " + std::to_string(activeIndex_));
         return;
     }
     pending_ = index;
@@ -52,7 +54,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int index) {
     op->index_ = index;
     const BuildEntry* e = entry(index);
     if (!e) {
-        pendingError_ = missingMessage(index);
+        // Never activates; the scene that asked goes on running.
+        logError(missingMessage(index) + "; staying on scene " + std::to_string(activeIndex_));
         return op;
     }
     // Reading and parsing happen on a worker; building nodes stays on the main thread.
@@ -92,11 +95,6 @@ void SceneManager::activate(const nlohmann::json& data, const BuildEntry& e) {
 }
 
 void SceneManager::processPending() {
-    if (pendingError_) {
-        std::string msg = *pendingError_;
-        pendingError_.reset();
-        throw LoadError(msg);
-    }
     for (auto it = async_.begin(); it != async_.end();) {
         auto& op = **it;
         // Once activation is allowed, finish reading rather than skip frames: the frame a scene changes on

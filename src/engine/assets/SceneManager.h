@@ -47,8 +47,8 @@ class SceneManager {
     const std::vector<BuildEntry>& buildList() const { return build_; }
     const BuildEntry* entry(int index) const;
 
-    // Replaces the active scene at the start of the next frame. An index missing from the build list is a
-    // data error reported then (the program stops with a clear message, never a crash).
+    // Replaces the active scene at the start of the next frame. An index missing from the build list is
+    // logged as an error and the active scene stays (an asynchronous load of one never completes).
     void loadScene(int index);
     std::shared_ptr<AsyncOperation> loadSceneAsync(int index);
     // Replaces the active scene now (program start, tests). Throws LoadError.
@@ -69,7 +69,6 @@ class SceneManager {
     int activeIndex_ = -1;
     std::string activeName_;
     std::optional<int> pending_;
-    std::optional<std::string> pendingError_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerEvent.h"
 
 namespace gloam {
 
@@ -20,6 +21,7 @@ void registerPhysicsTypes() {
     r.add<CapsuleCollider>("CapsuleCollider");
     r.add<MeshCollider>("MeshCollider");
     r.add<Rigidbody>("Rigidbody");
+    r.add<TriggerEvent>("TriggerEvent");
 }
 
 void installPhysics(World& world) {

@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/JsonReader.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
+#include "engine/video/GeneratedVideo.h"
 
 namespace gloam {
 
@@ -42,8 +44,21 @@ std::shared_ptr<Texture> fromImageFile(const std::filesystem::path& file, const 
     return t;
 }
 
+// A still drawn the way generated video clips are (a sky gradient and silhouettes), painted once.
+std::shared_ptr<Texture> fromDrawing(const nlohmann::json& j, const std::string& file) {
+    JsonReader r(j, file);
+    r.allowOnly({"width", "height", "sky", "shapes"});
+    const int w = r.integer("width", 0, 1, kMaxSide);
+    const int h = r.integer("height", 0, 1, kMaxSide);
+    const GeneratedVideo drawing = GeneratedVideo::parse(r, 0.0);
+    auto t = std::make_shared<Texture>(w, h);
+    drawing.paint(0.0, w, h, t->editPixels().data());
+    return t;
+}
+
 std::shared_ptr<Texture> fromJson(Assets& assets, const std::string& name) {
     const nlohmann::json& j = assets.json(name);
+    if (j.is_object() && j.contains("sky")) return fromDrawing(j, assets.pathOf(name).string());
     LoadContext ctx;
     ctx.file = assets.pathOf(name).string();
     if (!j.is_object()) ctx.fail("a picture file is an object with width, height and color");

@@ -39,7 +39,8 @@ Vec2 rotate(Vec2 v, float degrees) {
 // Pixels and canvas units; every fill is sampled 2 x 2 per pixel so silhouettes get soft edges.
 class PixelCanvas {
   public:
-    PixelCanvas(int w, int h, uint8_t* px) : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
+    PixelCanvas(int w, int h, uint8_t* px)
+        : w_(w), h_(h), px_(px), scale_(w / 16.0f), unitsHigh_(h / scale_) {}
 
     template <class Inside>
     void fill(Vec2 lo, Vec2 hi, const Color& c, Inside inside) {
@@ -61,9 +62,13 @@ class PixelCanvas {
 
     void rect(Vec2 centre, Vec2 size, float angle, const Color& c) {
         const Vec2 half = size * 0.5f;
-        const float reach = std::sqrt(half.x * half.x + half.y * half.y);
-        fill(centre - Vec2(reach), centre + Vec2(reach), c, [&](Vec2 p) {
-            const Vec2 d = rotate(p - centre, -angle);
+        // The turned rectangle's own bounds: a wide flat band stays a band, not the square of its diagonal.
+        const float a = angle * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        const Vec2 reach(std::abs(cs) * half.x + std::abs(sn) * half.y,
+                         std::abs(sn) * half.x + std::abs(cs) * half.y);
+        fill(centre - reach, centre + reach, c, [&](Vec2 p) {
+            const Vec2 q = p - centre;
+            const Vec2 d(q.x * cs + q.y * sn, -q.x * sn + q.y * cs);
             return std::abs(d.x) <= half.x && std::abs(d.y) <= half.y;
         });
     }
@@ -104,9 +109,8 @@ class PixelCanvas {
     }
 
   private:
-    static uint8_t toByte(float v) {
-        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    }
+    // Rounds half up; the value is never negative, so this is lround without its library call per channel.
+    static uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
     void blend(int x, int y, const Color& c, float coverage) {
         uint8_t* p = px_ + (static_cast<size_t>(y) * w_ + x) * 4;
         const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);

@@ -66,17 +66,27 @@ TEST(SceneManager, BackgroundLoadIsHeldUntilAllowed) {
     EXPECT_NE(tw.find("/InB"), nullptr);
 }
 
-TEST(SceneManager, AnIndexMissingFromTheBuildListIsAClearError) {
+// A scene not built yet (a later level, chapter two) is asked for by a button or a level's end: the game
+// logs which index is missing and the player stays on the scene they are on, for either way of loading.
+TEST(SceneManager, AnIndexMissingFromTheBuildListIsLoggedAndTheSceneStays) {
     BuildFixture f;
     test::TestWorld tw(f.dir.path());
     tw->scenes().loadBuildList();
     tw->scenes().loadSceneNow(0);
+    test::ReportCapture reports;
     tw->scenes().loadScene(13);
-    try {
-        tw.step();
-        FAIL() << "expected an error";
-    } catch (const LoadError& e) {
-        EXPECT_STREQ(e.what(), "scene index 13 is not in the build list (assets/build.json)");
-    }
+    auto op = tw->scenes().loadSceneAsync(14);
+    tw.step(3);
+    EXPECT_EQ(
+        reports.countContaining("scene index 13 is not in the build list (assets/build.json); staying on "
+                                "scene 0"),
+        1u);
+    EXPECT_EQ(reports.countContaining("scene index 14 is not in the build list"), 1u);
+    EXPECT_FALSE(op->isDone());
     EXPECT_NE(tw.find("/InA"), nullptr) << "the current scene stays intact";
+    EXPECT_EQ(tw->scenes().activeSceneIndex(), 0);
+    tw->scenes().loadScene(1);
+    tw.step();
+    EXPECT_NE(tw.find("/InB"), nullptr) << "a later valid load still works";
+    EXPECT_THROW(tw->scenes().loadSceneNow(13), LoadError) << "starting the program on it is still an error";
 }

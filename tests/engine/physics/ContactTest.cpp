@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "engine/physics/TriggerEvent.h"
 
 using namespace gloam;
 using namespace gloam::test;
@@ -143,4 +144,32 @@ TEST(PhysicsContacts, TwoBodiesMeetingBothHearTheCollision) {
     EXPECT_LT(a.contacts[0].normal.z, -0.99f) << "from B towards A";
     EXPECT_GT(b.contacts[0].normal.z, 0.99f);
     EXPECT_GT(w.get<Rigidbody>("/B").velocity().z, 1.0f) << "and B was pushed";
+}
+
+// A scene calls what it wants where the player walks in: only the tagged body counts, its child collider
+// included, and "once" keeps a stop from firing again when it is walked through twice.
+TEST(PhysicsContacts, TriggerEventFiresItsListForTheTaggedBodyOnly) {
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "once" : "every entry");
+        PhysicsWorld w(R"([
+          {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true},
+                                          {"type": "TriggerEvent", "once": )" +
+                       std::string(once ? "true" : "false") + R"(}]},
+          {"name": "Walker", "tag": "Player", "position": [0, 0, -3], "components": [
+            {"type": "Rigidbody", "useGravity": false, "constraints": "FreezeAll"}, {"type": "Walker", "step": 0.1}],
+           "children": [{"name": "Body", "components": [{"type": "SphereCollider", "radius": 0.5}]}]},
+          {"name": "Zombie", "tag": "Zombie", "position": [0, 0, -6], "components": [
+            {"type": "Rigidbody", "useGravity": false, "constraints": "FreezeAll"}, {"type": "Walker", "step": 0.1},
+            {"type": "SphereCollider", "radius": 0.5}]}])");
+        int fired = 0;
+        auto* trigger = w.find("/Gate")->getComponent<TriggerEvent>();
+        ASSERT_NE(trigger, nullptr);
+        trigger->onEnter.addListener([&](const MethodArg&) { ++fired; });
+        w.steps(60);
+        EXPECT_EQ(fired, 1) << "the zombie walked through too";
+        auto* walker = w.find("/Walker")->getComponent<Walker>();
+        walker->step = -0.1f;
+        w.steps(60);
+        EXPECT_EQ(fired, once ? 1 : 2) << "walked back through";
+    }
 }

@@ -226,6 +226,14 @@ TEST(UiWidgets, PicturesLoadFromPngFilesAndFromData) {
     std::ofstream(root / "textures/dusk.json")
         << R"({"width": 1, "height": 3, "color": [1, 0, 0], "to": [0, 0, 1, 0.5]})";
     std::ofstream(root / "textures/bad.json") << R"({"width": 0, "height": 3})";
+    // Drawn like a generated clip: a black sky, a red square in the middle, a turned white bar at the left.
+    std::ofstream(root / "textures/scene.json")
+        << R"({"width": 32, "height": 18, "sky": ["#000000"], "shapes": [
+        {"shape": "rect", "color": "#ff0000", "keys": [{"t": 0, "pos": [8, 4.5], "size": [2, 2]}]},
+        {"shape": "rect", "color": "#ffffff", "keys": [{"t": 0, "pos": [2, 4.5], "size": [4, 1], "angle": 90}]}]})";
+    std::ofstream(root / "textures/typo.json")
+        << R"({"width": 8, "height": 8, "sky": ["#000000"], "shapez": []})";
+    std::ofstream(root / "textures/huge.json") << R"({"width": 5000, "height": 8, "sky": ["#000000"]})";
 
     TestWorld tw(root.path());
     tw.load(canvasScene({uiNode("Leaf", {rectTransform({0, 0}, {10, 10}),
@@ -242,10 +250,25 @@ TEST(UiWidgets, PicturesLoadFromPngFilesAndFromData) {
     EXPECT_EQ(dusk->pixels()[4 * 1 + 0], 128) << "half way down the gradient";
     EXPECT_EQ(dusk->pixels()[4 * 2 + 3], 128);
 
+    TestWorld drawn(root.path());
+    const auto scene = drawn->assets().load<Texture>("textures/scene");
+    ASSERT_EQ(scene->width(), 32);
+    ASSERT_EQ(scene->height(), 18);
+    auto at = [&](int x, int y) {
+        const uint8_t* px = scene->pixels().data() + (static_cast<size_t>(y) * 32 + x) * 4;
+        return std::vector<uint8_t>(px, px + 4);
+    };
+    EXPECT_EQ(at(16, 9), (std::vector<uint8_t>{255, 0, 0, 255})) << "the square, 2 pixels a unit";
+    EXPECT_EQ(at(16, 2), (std::vector<uint8_t>{0, 0, 0, 255})) << "sky above it";
+    EXPECT_EQ(at(4, 5), (std::vector<uint8_t>{255, 255, 255, 255})) << "the bar turned upright reaches up";
+    EXPECT_EQ(at(1, 9), (std::vector<uint8_t>{0, 0, 0, 255})) << "and no longer sideways";
+
     const std::pair<const char*, const char*> bad[] = {
         {"textures/bad", "width and height must lie in 1..4096"},
         {"textures/none.png", "no such picture"},
-        {"textures/dusk.json.png", "no such picture"}};
+        {"textures/dusk.json.png", "no such picture"},
+        {"textures/typo", "shapez"},
+        {"textures/huge", "width"}};
     for (auto& [name, why] : bad) {
         TestWorld other(root.path());
         try {
