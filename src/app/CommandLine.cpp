@@ -82,6 +82,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
         } else if (a == "--seed") {
             if ((v = need(i, a)) && !number(*v, c.seed)) error = "--seed needs a number";
         } else if (a == "--size") {
+            c.sizeGiven = true;
             if ((v = need(i, a))) {
                 const auto x = v->find('x');
                 if (x == std::string::npos || !number(v->substr(0, x), c.width) ||
