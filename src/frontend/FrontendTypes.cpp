@@ -3,6 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "frontend/intro.h"
 #include "frontend/mainMenu.h"
+#include "frontend/onscreenOption.h"
 
 namespace gloam {
 
@@ -10,6 +11,7 @@ void registerFrontendTypes() {
     Registry& r = Registry::instance();
     r.add<intro>("intro");
     r.add<mainMenu>("mainMenu");
+    r.add<onscreenOption>("onscreenOption");
 }
 
 }  // namespace gloam

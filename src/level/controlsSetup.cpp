@@ -115,9 +115,23 @@ void controlsSetup::start() {
         ImageControlRect knob(joystickinside.get());
         applyStickBtnset(saveStore().load<btnset>(SaveKeys::Stick), stick, knob);
     }
+    onscreen_ = loadOnscreenControls();
+    onscreenChanges_ = onscreenControlsChanges();
+    showOnscreenControls();
+}
+
+void controlsSetup::showOnscreenControls() {
+    if (onscreenChanges_ != onscreenControlsChanges()) {
+        onscreen_ = loadOnscreenControls();
+        onscreenChanges_ = onscreenControlsChanges();
+    }
+    const bool shown = onscreenControlsShown(onscreen_, world().input());
+    for (const Ref<Image>& control : {jumpbtn, actbtn, joystick})
+        if (control && control->node().activeSelf() != shown) control->node().setActive(shown);
 }
 
 void controlsSetup::update() {
+    showOnscreenControls();
     const AppEvents& app = appEvents(world());
     if (app.focusLost || app.gamepadDisconnected) pauseOnInterruption();
 }

@@ -85,6 +85,8 @@ class PlayerController : public Component {
     std::shared_ptr<AnimatorController> anmcontroller;  // put back after a cutscene
 
     // --- Run-time state ------------------------------------------------------------------------------------
+    // The walking step's divisor at rest, where climbing and landing both set it back.
+    static constexpr float RestDivisor = 12;
     float walkingSpeed = 12;  // divisor of the walking step: 12 at rest, 14 in the air; read by the camera
     float stepsound = 0;      // s until the next footstep
     bool jumping = false;     // a jump is in progress; cleared only by the landing ray

@@ -41,6 +41,13 @@ class Input {
     void setAxis(const std::string& name, float value);
     void releaseAll();
 
+    // A finger touched the screen at some time in this run (held from then on, across scenes).
+    bool touchSeen() const { return touchSeen_; }
+    void noteTouch() { touchSeen_ = true; }
+    // The device reports a touch screen, touched or not.
+    bool hasTouchScreen() const { return touchScreen_; }
+    void setTouchScreen(bool present) { touchScreen_ = present; }
+
     void addBackend(std::unique_ptr<InputBackend> backend) { backends_.push_back(std::move(backend)); }
     const std::vector<std::unique_ptr<InputBackend>>& backends() const { return backends_; }
     // Polls the back ends and fixes this frame's held / down / up sets.
@@ -53,6 +60,7 @@ class Input {
     // Released in the same interval it was pressed: the tap is held for its frame and goes up in the next.
     std::array<bool, KeyCode::Max> tapped_{};
     std::map<std::string, float, std::less<>> axes_;
+    bool touchSeen_ = false, touchScreen_ = false;
     std::vector<std::unique_ptr<InputBackend>> backends_;
 };
 
