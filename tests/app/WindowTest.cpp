@@ -107,3 +107,28 @@ TEST(Window, SizePlaceAndFullscreenAreKeptAcrossRuns) {
     EXPECT_NE(second.find("fullscreen"), std::string::npos) << second;
     EXPECT_EQ(pngSize(dir / "second.png"), std::make_pair(1600, 900)) << "the frame fills the screen";
 }
+
+// On a machine with no sound card and no runtime folder the game says once, in its own words, that sound is
+// off, and nothing from the audio libraries comes before its own messages.
+TEST(Window, NoSoundCardGivesOneLineOfOurOwn) {
+    if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is installed by scripts/setup";
+    if (slurp("/proc/asound/cards").find_first_not_of(" \n") != std::string::npos &&
+        slurp("/proc/asound/cards").find("no soundcards") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card";
+    gloam::test::TempDir dir;
+    const std::string d = ":" + std::to_string(90 + static_cast<int>((::getpid() + 211) % 800));
+    const std::string script =
+        "Xvfb " + d + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " +
+        "trap \"kill $xvfb\" EXIT; sleep 1; env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + d +
+        " SDL_VIDEODRIVER=x11 " GLOAMHOLD_BIN " --scene 6 --frames 5 --log --data-dir " +
+        dir.path().string() + " 2>" + (dir / "err.log").string();
+    const int st = std::system(("bash -c '" + script + "'").c_str());
+    const std::string err = slurp(dir / "err.log");
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << err;
+    EXPECT_EQ(
+        err.rfind("sound is off: this computer has no sound card; the game plays on silently\n0 scene 6", 0),
+        0u)
+        << err;
+    EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
+}
