@@ -13,19 +13,24 @@ void popup::reflect(Reflector<popup>& r) {
 
 void popup::awake() {
     rect = node().getComponent<RectTransform>();
+    texts_.clear();
+    for (Text* t : node().getComponentsInChildren<Text>(true)) texts_.push_back(t);
     text = node().getComponent<Text>();
+    if (!text && !texts_.empty()) text = texts_.back().get();
 }
 
 void popup::onEnable() {
     if (rect) rect->anchoredPosition.y = kStartY;
-    if (text) text->color = text->color.withAlpha(1.0f);
+    for (const Ref<Text>& t : texts_)
+        if (t) t->color = t->color.withAlpha(1.0f);
 }
 
 void popup::update() {
     if (!rect) return;
     if (rect->anchoredPosition.y > kEndY) world().destroy(&node());
     rect->anchoredPosition.y += (kGoalY - rect->anchoredPosition.y) * 0.01f;
-    if (text) text->crossFadeColor(text->color.withAlpha(0.0f), kFadeSeconds, false);
+    for (const Ref<Text>& t : texts_)
+        if (t) t->crossFadeColor(t->color.withAlpha(0.0f), kFadeSeconds, false);
 }
 
 }  // namespace gloam
