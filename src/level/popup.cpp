@@ -29,8 +29,10 @@ void popup::update() {
     if (!rect) return;
     if (rect->anchoredPosition.y > kEndY) world().destroy(&node());
     rect->anchoredPosition.y += (kGoalY - rect->anchoredPosition.y) * 0.01f;
+    // The dark copy behind fades twice as fast, so it never lingers as a smudge once the words are faint.
     for (const Ref<Text>& t : texts_)
-        if (t) t->crossFadeColor(t->color.withAlpha(0.0f), kFadeSeconds, false);
+        if (t)
+            t->crossFadeColor(t->color.withAlpha(0.0f), t == text ? kFadeSeconds : kFadeSeconds / 2, false);
 }
 
 }  // namespace gloam
