@@ -24,7 +24,8 @@ const char* CommandLine::usage() {
            "  --fast                   no frame pacing\n"
            "  --no-draw                simulate without drawing (benchmarks, quick replays)\n"
            "  --seed N                 seed of the random generator (default 1)\n"
-           "  --size WxH               window or surface size (default 1280x720)\n"
+           "  --size WxH               window or surface size (default 1280x720, or as the window\n"
+           "                           was left); in a window F11 or Alt+Return toggles fullscreen\n"
            "  --log                    one line per game event on standard error\n"
            "  --dump-save              print every saved key and the preferences, then exit\n"
            "  --list-ui                after the last frame print each pressable UI element:\n"
@@ -86,6 +87,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
         } else if (a == "--seed") {
             if ((v = need(i, a)) && !number(*v, c.seed)) error = "--seed needs a number";
         } else if (a == "--size") {
+            c.sizeGiven = true;
             if ((v = need(i, a))) {
                 const auto x = v->find('x');
                 if (x == std::string::npos || !number(v->substr(0, x), c.width) ||

@@ -14,12 +14,14 @@
 #include "app/EngineSetup.h"
 #include "app/GameSettings.h"
 #include "app/Screen.h"
+#include "app/WindowState.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/render/Display.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
@@ -31,6 +33,26 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Holds a window to its frame rate on a fixed schedule: each frame's deadline is one period after the last
+// one's, not after the moment the sleep ended, so a late wake-up shortens the next wait instead of adding up
+// into dropped frames. A frame that ran more than a period late starts the schedule again rather than
+// rushing frames to catch up.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+    void wait(int fps) {
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        if (deadline_ == Clock::time_point{} || now > deadline_ + 2 * period) deadline_ = now;
+        deadline_ += period;
+        std::this_thread::sleep_until(deadline_);
+    }
+
+  private:
+    Clock::time_point deadline_{};
+};
 
 // Quotes and backslashes in a label are escaped, so a line always splits back into its fields.
 std::string quoted(const std::string& s) {
@@ -93,9 +115,20 @@ int run(const CommandLine& cl) {
     options.draw = cl.draw;
     options.width = cl.width;
     options.height = cl.height;
+    // A window opens as the player left it (a size asked for on the command line wins).
+    const std::filesystem::path windowFile = paths.preferencesFile.parent_path() / "window.json";
+    std::optional<WindowPlacement> placed = cl.headless ? std::nullopt : loadWindowPlacement(windowFile);
+    if (placed && cl.sizeGiven) placed->width = cl.width, placed->height = cl.height;
+    if (placed) options.width = placed->width, options.height = placed->height;
     installEngineSystems(world, options);
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
+    std::unique_ptr<WindowState> window;
+    if (auto* render = world.system<RenderSystem>(); !cl.headless && render && render->display())
+        if (SDL_Window* w = render->display()->window()) {
+            window = std::make_unique<WindowState>(w, windowFile);
+            if (placed) window->apply(*placed);
+        }
     if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);
     if (!cl.headless) installWindowInput(world);
     if (cl.replay)
@@ -108,6 +141,7 @@ int run(const CommandLine& cl) {
     world.scenes().loadSceneNow(cl.scene);
 
     using Clock = std::chrono::steady_clock;
+    FramePacer pacer;
     auto lastTick = Clock::now();
     double clock = 0;
     for (int64_t frame = 0;; ++frame) {
@@ -119,6 +153,7 @@ int run(const CommandLine& cl) {
             lastTick = now;
             if (frame == 0) dt = kHeadlessFrame;
         }
+        if (window) window->update();
         world.frame(dt);
         clock += dt;
         // Screenshots come before present: a presented back buffer is undefined.
@@ -130,11 +165,8 @@ int run(const CommandLine& cl) {
         if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
         screen->present();
         if (last) break;
-        if (!cl.headless && !cl.fast) {
-            const int fps = world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60;
-            const auto target = lastTick + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(target);
-        }
+        if (!cl.headless && !cl.fast)
+            pacer.wait(world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60);
     }
     return 0;
 }

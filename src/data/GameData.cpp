@@ -2,6 +2,7 @@
 
 #include "data/SaveKeys.h"
 #include "data/SceneIndex.h"
+#include "data/onscreenControls.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
@@ -32,6 +33,8 @@ void firstRunInitialisation(const FirstRunDefaults& d) {
         store.save(SaveKeys::Lvls, int32_t{0});
     }
     if (!store.exists(SaveKeys::Tut)) store.save(SaveKeys::Tut, true);
+    if (!store.exists(SaveKeys::Onscreen))
+        store.save(SaveKeys::Onscreen, static_cast<int32_t>(OnscreenControls::automatic));
     store.save(SaveKeys::Canchkpnt, false);
     store.save(SaveKeys::Curchkpnt, int32_t{-1});
     store.save(SaveKeys::Curcoins, int32_t{10});

@@ -52,6 +52,8 @@ void PlayerController::groundcheck() {
     if (jumping && castDown(w, groundcheckpoint, kLandingRay, ignoreLayerGround)) {
         jumping = false;
         playOnce(landsound);
+        // A puff of dust where the feet come down, so a landing is seen as well as heard.
+        if (smoke) smoke->play();
         walkingSpeed = kAirDivisor;
     }
 

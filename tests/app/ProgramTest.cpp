@@ -32,7 +32,7 @@ TEST(Program, MainMenuOnAnEmptyFolderWritesTheFirstRunKeys) {
     const Result run = runGame("--headless --no-draw --scene 2 --frames 5 --log " + data, true);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("0 scene 2 MainMenu"), std::string::npos) << run.out;
-    EXPECT_EQ(countLines(run.out, "0 save "), 18) << "17 first-run keys, curchkpnt written twice";
+    EXPECT_EQ(countLines(run.out, "0 save "), 19) << "18 first-run keys, curchkpnt written twice";
 
     const Result dump = runGame(data + " --dump-save");
     ASSERT_EQ(dump.status, 0);
@@ -40,11 +40,12 @@ TEST(Program, MainMenuOnAnEmptyFolderWritesTheFirstRunKeys) {
     std::vector<std::string> keys;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("preference ", 0) != 0) keys.push_back(line.substr(0, line.find(' ')));
-    EXPECT_EQ(keys.size(), 17u) << dump.out;
+    EXPECT_EQ(keys.size(), 18u) << dump.out;
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_NE(dump.out.find("gamepad gamepadsetting {\"pause\":359,\"action\":353,\"jump\":352}"),
               std::string::npos);
     EXPECT_NE(dump.out.find("curcoins int 10"), std::string::npos);
+    EXPECT_NE(dump.out.find("onscreen int 0"), std::string::npos) << "on-screen controls: automatic";
     EXPECT_NE(dump.out.find("preference Language string \"\""), std::string::npos);
     EXPECT_NE(dump.out.find("preference curlvl int 0"), std::string::npos);
 }

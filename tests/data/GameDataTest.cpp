@@ -17,12 +17,12 @@ FirstRunDefaults defaults() {
     return d;
 }
 
-const char* kAllKeys[] = {"actbtn",      "actbtndef", "ads",     "canchkpnt",  "curchkpnt", "curcoins",
-                          "ftime",       "gamepad",   "jumpbtn", "jumpbtndef", "lvls",      "pausebtn",
-                          "pausebtndef", "setting",   "stick",   "stickdef",   "tut"};
+const char* kAllKeys[] = {"actbtn",   "actbtndef",   "ads",     "canchkpnt",  "curchkpnt", "curcoins",
+                          "ftime",    "gamepad",     "jumpbtn", "jumpbtndef", "lvls",      "onscreen",
+                          "pausebtn", "pausebtndef", "setting", "stick",      "stickdef",  "tut"};
 }  // namespace
 
-TEST(FirstRun, AFreshStoreGetsAllSeventeenKeysWithTheirFirstValues) {
+TEST(FirstRun, AFreshStoreGetsAllEighteenKeysWithTheirFirstValues) {
     test::StoreSandbox sandbox;
     firstRunInitialisation(defaults());
     SaveStore& s = saveStore();
@@ -39,6 +39,7 @@ TEST(FirstRun, AFreshStoreGetsAllSeventeenKeysWithTheirFirstValues) {
     EXPECT_EQ(s.load<btnset>("stick").transp, 0.8f);
     EXPECT_TRUE(s.loadBool("ads"));
     EXPECT_TRUE(s.loadBool("tut"));
+    EXPECT_EQ(s.loadInt("onscreen"), 0) << "on-screen controls: automatic";
     EXPECT_EQ(s.loadInt("lvls"), 0);
     EXPECT_FALSE(s.loadBool("canchkpnt"));
     EXPECT_EQ(s.loadInt("curchkpnt"), -1);
@@ -48,13 +49,16 @@ TEST(FirstRun, AFreshStoreGetsAllSeventeenKeysWithTheirFirstValues) {
 TEST(FirstRun, MenuEntryResetsTheAttemptButKeepsProgressAndEachMissingKeyIsWrittenOnItsOwn) {
     test::StoreSandbox sandbox;
     SaveStore& s = saveStore();
-    // "gamepad" and "tut" exist without "ftime": they keep their values, all the others are written.
+    // "gamepad", "tut" and "onscreen" exist without "ftime": they keep their values, all the others are
+    // written.
     s.save("gamepad", gamepadsetting{360, 0, 351});
     s.save("tut", false);
+    s.save("onscreen", int32_t{2});
     firstRunInitialisation(defaults());
     EXPECT_EQ(s.load<gamepadsetting>("gamepad").pause, 360);
     EXPECT_EQ(s.load<gamepadsetting>("gamepad").action, 0) << "a saved key code of 0 (no key) loads as 0";
     EXPECT_FALSE(s.loadBool("tut"));
+    EXPECT_EQ(s.loadInt("onscreen"), 2);
     EXPECT_EQ(s.entries().size(), std::size(kAllKeys));
 
     // A later menu entry after play: progress stays, the attempt is forgotten.

@@ -1,5 +1,7 @@
 #include "engine/assets/Assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -32,6 +34,15 @@ Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
 
 std::filesystem::path Assets::defaultRoot() {
     if (const char* env = std::getenv("GLOAM_ASSETS"); env && *env) return env;
+    // An installed game finds its data beside its program (PREFIX/bin and PREFIX/share/gloamhold/assets), so
+    // it runs from any folder and after the whole prefix is moved; a build tree falls through to the sources.
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed =
+            std::filesystem::path(base).parent_path().parent_path() / "share" / "gloamhold" / "assets";
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed;
+    }
     return GLOAM_ASSET_DIR;
 }
 

@@ -43,7 +43,7 @@ std::string checkBuiltin(const std::string& verb, const std::vector<std::string>
         if (a.size() != 2 || !parseFloat(a[1], v)) return "axis needs a name and a value";
         return {};
     }
-    if (verb == "quit") return a.empty() ? std::string() : "quit takes no arguments";
+    if (verb == "quit" || verb == "touch") return a.empty() ? std::string() : verb + " takes no arguments";
     auto it = verbs().find(verb);
     if (it == verbs().end()) return "unknown event \"" + verb + "\"";
     return it->second.check ? it->second.check(a) : std::string();
@@ -125,6 +125,8 @@ void ScriptedInput::poll(World& world, uint64_t frame) {
             input.setAxis(e.args[0], v);
         } else if (e.verb == "quit") {
             world.requestQuit();
+        } else if (e.verb == "touch") {
+            input.noteTouch();
         } else if (auto it = verbs().find(e.verb); it != verbs().end() && it->second.run) {
             it->second.run(world, e.args);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Input from a recorded script, one event a line: `FRAME EVENT ARGS`, `#` starts a comment, FRAME counts from
 // the program's first frame (0). Events: `down CODE`, `up CODE` (a key or gamepad button held until up),
-// `axis NAME VALUE` (held until changed), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
+// `axis NAME VALUE` (held until changed), `touch` (a finger met the screen: a recording made by touch says
+// so, as the on-screen controls follow it), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
 // `tap X Y`, `joystick X Y`) are added by the systems that understand them.
 #include <functional>
 #include <map>

@@ -444,12 +444,21 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
         list_.addRect(p.x - half, p.y - half, p.x + half, p.y + half, c, v.z, blend);
         return;
     }
-    // Larger ones get their corners cut: three rectangles side by side, which SDL blends many times faster
-    // than it blends a polygon, and which never overlap (an overlap would blend twice).
-    const float cut = half * 0.3f;
-    list_.addRect(p.x - half, p.y - half + cut, p.x - half + cut, p.y + half - cut, c, v.z, blend);
-    list_.addRect(p.x - half + cut, p.y - half, p.x + half - cut, p.y + half, c, v.z, blend);
-    list_.addRect(p.x + half - cut, p.y - half + cut, p.x + half, p.y + half - cut, c, v.z, blend);
+    // Larger ones are soft round sprites: full colour at the centre fading to nothing at the rim, so flames,
+    // sparks and smoke read as glows and puffs instead of blocks, and overlapping additive ones brighten as
+    // light does. The rim lies a little outside the particle's size, where the fade leaves it looking as big.
+    constexpr int kSegs = 10;
+    const float r = half * 1.35f;
+    const Vec4 rim(c.x, c.y, c.z, 0.0f);
+    Vec2 ring[kSegs];
+    for (int i = 0; i < kSegs; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / kSegs;
+        ring[i] = p + Vec2(std::cos(a), std::sin(a)) * r;
+    }
+    for (int i = 0; i < kSegs; ++i) {
+        ScreenVertex tri[3] = {{p, c}, {ring[i], rim}, {ring[(i + 1) % kSegs], rim}};
+        list_.addPolygon(tri, 3, v.z, blend);
+    }
 }
 
 void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend,

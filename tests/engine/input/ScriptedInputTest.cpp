@@ -16,11 +16,11 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
         4 up 100
         3 axis "Horizontal" 0.5
         5 down 350
-        5 up 350     # pressed and released in one frame still counts as pressed
+        5 up 350     # pressed and released in one frame: held for that frame, up in the next
         6 quit
     )")));
     struct Seen {
-        bool down32, held32, held100, down350, held350;
+        bool down32, held32, held100, down350, held350, up350;
         float h;
     };
     std::vector<Seen> seen;
@@ -28,7 +28,7 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
         tw.step();
         Input& in = tw->input();
         seen.push_back({in.getKeyDown(32), in.getKey(32), in.getKey(100), in.getKeyDown(350), in.getKey(350),
-                        in.getAxis("Horizontal")});
+                        in.getKeyUp(350), in.getAxis("Horizontal")});
     }
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_FALSE(seen[0].down32);
@@ -39,7 +39,9 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
     EXPECT_FLOAT_EQ(seen[3].h, 0.5f);
     EXPECT_FLOAT_EQ(seen[6].h, 0.5f) << "axes hold until changed";
     EXPECT_TRUE(seen[5].down350);
-    EXPECT_FALSE(seen[5].held350);
+    EXPECT_TRUE(seen[5].held350);
+    EXPECT_FALSE(seen[5].up350);
+    EXPECT_TRUE(seen[6].up350 && !seen[6].held350);
     EXPECT_TRUE(tw->quitRequested());
 
     // A quoted word keeps its spaces: the path of a node whose name has one.
