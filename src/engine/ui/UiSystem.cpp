@@ -501,6 +501,11 @@ std::vector<UiSystem::Pressable> UiSystem::pressableElements() const {
         if (!handler ||
             std::any_of(out.begin(), out.end(), [&](const Pressable& p) { return p.node == handler; }))
             continue;
+        // A disabled button (a locked level) still catches the pointer but nothing happens: not pressable.
+        const auto selectables = handler->getComponents<Selectable>();
+        if (!selectables.empty() && std::none_of(selectables.begin(), selectables.end(),
+                                                 [](Selectable* s) { return s->isInteractable(); }))
+            continue;
         const ui::Placement p = ui::placementOf(*handler);
         const UiRect rect = p.frame.canvasRect().scaled(p.canvasScale);
         if (handlerNodeAt(rect.center()) != handler) continue;
