@@ -11,6 +11,7 @@
 #include "app/EngineSetup.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/render/Raster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
