@@ -644,7 +644,18 @@ def dump(value, indent=0):
     if len(flat) + len(pad) <= 110 or not isinstance(value, (list, dict)):
         return flat
     if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+        items = [dump(v, indent + 1) for v in value]
+        if all(len(i) < 40 and "\n" not in i for i in items):
+            # Long runs of numbers or points (mesh data, keys) are packed several to a line.
+            lines, line = [], ""
+            for i in items:
+                if line and len(inner) + len(line) + len(i) + 2 > 110:
+                    lines.append(line + ",")
+                    line = ""
+                line = i if not line else line + ", " + i
+            lines.append(line)
+            return "[\n" + "\n".join(inner + x for x in lines) + "\n" + pad + "]"
+        return "[\n" + ",\n".join(inner + i for i in items) + "\n" + pad + "]"
     return "{\n" + ",\n".join(inner + json.dumps(k, ensure_ascii=False) + ": " + dump(v, indent + 1)
                               for k, v in value.items()) + "\n" + pad + "}"
 
