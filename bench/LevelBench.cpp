@@ -6,6 +6,8 @@
 // on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
 #include <benchmark/benchmark.h>
 
+#include "BenchData.h"
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -22,33 +24,10 @@
 namespace gloam {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-constexpr int kLevel = 6, kMainMenu = 2;
-
-// One data folder for the whole benchmark run, configured once (the key derivation is slow by design).
-void useDataFolder() {
-    static const bool ready = [] {
-        registerAllTypes();
-        const auto root = std::filesystem::temp_directory_path() /
-                          ("gloam-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(root);
-        saveStore().setDirectory(root / "saves");
-        preferences().setFile(root / "preferences.xml");
-        saveStore().configure(GameSettings::load(Assets::defaultRoot()).saveStore);
-        return true;
-    }();
-    (void)ready;
-}
-
-// Entering the main menu resets the run's saved state (a level played before would resume at its checkpoint).
-void enterMainMenu(const GameSettings& game) {
-    World menu(Assets::defaultRoot());
-    game.apply(menu);
-    installEngineSystems(menu, EngineOptions{.headless = true, .draw = false});
-    menu.scenes().loadBuildList();
-    menu.scenes().loadSceneNow(kMainMenu);
-    for (int i = 0; i < 5; ++i) menu.frame(kFrame);
-}
+using bench::enterMainMenu;
+using bench::kFrame;
+using bench::useDataFolder;
+constexpr int kLevel = 6;
 
 struct LevelRun {
     explicit LevelRun(bool draw) {

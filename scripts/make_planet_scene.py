@@ -559,7 +559,9 @@ def end_canvas():
                 {"name": "Menu", "components": [
                     rect((0, -125), (320, 76)),
                     {"type": "Image", "color": [0.72, 0.36, 0.16, 1], "cornerRadius": 14},
-                    {"type": "Button", "onClick": [{"target": "/Giant/Head:destroyEarth", "method": "mainMenu"}]}],
+                    # Return presses it as soon as the panel shows; Escape or the pad's back button too.
+                    {"type": "Button", "defaultFocus": True, "cancel": True,
+                     "onClick": [{"target": "/Giant/Head:destroyEarth", "method": "mainMenu"}]}],
                  "children": [{"name": "Label", "components": [rect((0, 0), (320, 76)),
                                                                text("Main menu", 30, PALE, True)]}]},
             ]},

@@ -27,6 +27,8 @@ const char* CommandLine::usage() {
            "  --size WxH               window or surface size (default 1280x720)\n"
            "  --log                    one line per game event on standard error\n"
            "  --dump-save              print every saved key and the preferences, then exit\n"
+           "  --list-ui                after the last frame print each pressable UI element:\n"
+           "                           ui PATH X Y W H \"LABEL\" (pixels from the top-left corner)\n"
            "  --assets DIR             read assets from DIR\n"
            "  --help                   this text\n";
 }
@@ -53,6 +55,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
             c.log = true;
         } else if (a == "--dump-save") {
             c.dumpSave = true;
+        } else if (a == "--list-ui") {
+            c.listUi = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--scene") {

@@ -13,6 +13,7 @@ struct CommandLine {
     bool fast = false;      // no frame pacing in a window
     bool log = false;       // one line per game event on standard error
     bool dumpSave = false;  // print the saved data and exit
+    bool listUi = false;    // after the last frame, print every element a pointer can press
     bool help = false;
     int scene = 0;  // build index of the first scene
     bool sceneGiven = false;

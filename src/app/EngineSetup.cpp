@@ -1,6 +1,7 @@
 #include "app/EngineSetup.h"
 
 #include "data/DataTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/CoreTypes.h"
@@ -31,6 +32,7 @@ void registerAllTypes() {
         registerLevelTypes();
         registerPlayerTypes();
         registerMechanicsTypes();
+        registerEnemiesTypes();
         registerFrontendTypes();
         registerStoryTypes();
         return true;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/render/Display.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
 #include "platform/SaveDump.h"
@@ -29,6 +31,29 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Quotes and backslashes in a label are escaped, so a line always splits back into its fields.
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c == '\n' ? ' ' : c;
+    }
+    return out + '"';
+}
+
+void listUi(World& world) {
+    const UiSystem* ui = world.system<UiSystem>();
+    if (!ui) return;
+    const float screenH = ui->screenSize().y;
+    for (const UiSystem::Pressable& p : ui->pressableElements()) {
+        const UiRect& r = p.screenRect;
+        std::printf("ui %s %d %d %d %d %s\n", p.node->path().c_str(), int(std::lround(r.min.x)),
+                    int(std::lround(screenH - r.max().y)), int(std::lround(r.size.x)),
+                    int(std::lround(r.size.y)), quoted(p.label).c_str());
+    }
+    std::fflush(stdout);
+}
 
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
@@ -101,6 +126,7 @@ int run(const CommandLine& cl) {
             screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
         const bool last = (cl.frames && frame + 1 >= *cl.frames) ||
                           (cl.seconds && clock >= *cl.seconds - 1e-9) || world.quitRequested();
+        if (last && cl.listUi) listUi(world);
         if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
         screen->present();
         if (last) break;

@@ -24,7 +24,6 @@ constexpr float kPushStep = 1.0f / 50;
 constexpr float kPullStep = 1.0f / 70;
 constexpr float kPullMoveUntil = 0.75f;  // s of the pull cycle spent moving ...
 constexpr float kPullCycle = 1.0f;       // ... and when the cycle restarts
-constexpr float kRestDivisor = 12;
 }  // namespace
 
 // --- Ladders
@@ -86,7 +85,7 @@ void PlayerController::climbingpart() {
         node().translate(Vec3(0, -1, 0) * kClimbStep);
         shouldclimb = false;
     } else {
-        walkingSpeed = kRestDivisor;
+        walkingSpeed = PlayerController::kRestDivisor;
         if (!stopanim) setAnimSpeed(0);
     }
 }

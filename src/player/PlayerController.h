@@ -85,7 +85,9 @@ class PlayerController : public Component {
     std::shared_ptr<AnimatorController> anmcontroller;  // put back after a cutscene
 
     // --- Run-time state ------------------------------------------------------------------------------------
-    float walkingSpeed = 12;  // divisor of the walking step: 12 at rest, 14 in the air; read by the camera
+    // The walking step's divisor at rest, where every stop and landing sets it back.
+    static constexpr float kRestDivisor = 12;
+    float walkingSpeed = kRestDivisor;  // divisor of the walking step: 12 at rest, 14 in the air; read by the camera
     float stepsound = 0;      // s until the next footstep
     bool jumping = false;     // a jump is in progress; cleared only by the landing ray
     bool onGround = false;

@@ -16,7 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/EventList.h"
+#include "engine/reflect/NamedCall.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -32,24 +32,8 @@ namespace gloam {
 namespace {
 
 // The zombie, the graveyard ending and the teleporter belong to the enemy, story and mechanics modules; the
-// character reaches them through the registry by their registered names, as scene events do, so this module
-// does not depend on them.
-Component* componentNamed(const Node& n, std::string_view type) {
-    for (auto& c : n.components())
-        if (c->typeInfo() && c->typeInfo()->name == type && !c->node().isDestroying()) return c.get();
-    return nullptr;
-}
-
-void callOperation(Component* c, std::string_view method) {
-    if (!c) return;
-    const MethodInfo* m = c->typeInfo()->method(method);
-    if (!m) return;
-    EventCall call;
-    call.target = c;
-    call.type = c->typeInfo();
-    call.method = m;
-    invokeCall(call);
-}
+// character reaches them through the registry by their registered names (componentNamed, callOperation), as
+// scene events do, so this module does not depend on them.
 
 constexpr float kDissolveStep = 0.05f;
 constexpr float kReappearStep = 0.02f;

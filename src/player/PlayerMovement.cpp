@@ -18,7 +18,6 @@ namespace {
 constexpr float kGroundRay = 0.3f;
 constexpr float kLandingRay = 0.4f;
 constexpr float kWallRay = 0.1f;
-constexpr float kRestDivisor = 12;
 constexpr float kAirDivisor = 14;
 constexpr float kPaceRamp = 4;       // divisor units per second while walking
 constexpr float kWallStickTime = 3;  // s, written to "wallstick"
@@ -110,7 +109,7 @@ void PlayerController::horizontalmovement() {
     const bool leftward = !right && leftHeld();
     if (!right && !leftward) {
         stopboxsound();
-        if (!jumping && !climbing) walkingSpeed = kRestDivisor;
+        if (!jumping && !climbing) walkingSpeed = PlayerController::kRestDivisor;
         setBool("walk", false);
         if (pushmode && !pushmodewait) setAnimSpeed(0);
         return;

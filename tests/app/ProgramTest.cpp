@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,4 +124,19 @@ TEST(Program, StartUpOpensTheLanguageScreenOnAFirstRunAndTheMenuAfterwards) {
               0);
     Result again = runGame("--headless --no-draw --seconds 8 --log" + data, true);
     EXPECT_NE(again.out.find(" scene 2 MainMenu"), std::string::npos) << again.out;
+}
+
+// --list-ui names each control a replay can click, where it is on screen and what it says, in the language
+// shown; with --no-draw the layout is the same.
+TEST(Program, ListUiPrintsEveryPressableElementWithItsLabel) {
+    gloam::test::TempDir dir;
+    const Result r =
+        runGame("--headless --no-draw --scene 1 --frames 3 --list-ui --data-dir " + dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ui /Canvas/Languages/Lang0_Russian 100 278 200 84 \"Русский\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("ui /Canvas/Confirm "), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << "ten languages and the confirm button\n"
+                                                                << r.out;
 }

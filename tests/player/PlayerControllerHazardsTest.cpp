@@ -3,6 +3,7 @@
 // cutscene hand-over.
 #include "PlayerControllerTest.h"
 
+#include "enemies/ZombieControl.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
@@ -14,12 +15,7 @@
 namespace gloam::test {
 namespace {
 
-// Stand-ins for the enemy, story and mechanics components the character reaches by their registered names.
-struct TestZombie : Component {
-    int kills = 0;
-    void killenemy() { ++kills; }
-    static void reflect(Reflector<TestZombie>& r) { r.method("killenemy", &TestZombie::killenemy); }
-};
+// Stand-ins for the story and mechanics components the character reaches by their registered names.
 struct TestGraveyard : Component {
     int ends = 0;
     void End() { ++ends; }
@@ -38,7 +34,6 @@ struct TestFlame : Component {
 class PlayerHazards : public PlayerTest {
   protected:
     PlayerHazards() {
-        fakeZombie = useStandIn<TestZombie>("ZombieControl");
         fakeGraveyard = useStandIn<TestGraveyard>("graveyardcontroller");
         fakeTeleporter = useStandIn<TestTeleporter>("teleporter");
         useStandIn<TestFlame>("TestFlame");
@@ -46,7 +41,7 @@ class PlayerHazards : public PlayerTest {
     Material& bodyMaterial() {
         return *tw->find("/Player/Body")->getComponent<SkinnedMeshRenderer>()->material();
     }
-    bool fakeZombie, fakeGraveyard, fakeTeleporter;
+    bool fakeGraveyard, fakeTeleporter;
 };
 
 TEST_F(PlayerHazards, EachDeathShowsTheGameOverPanelAfterItsDelay) {
@@ -312,9 +307,8 @@ TEST_F(PlayerHazards, ZombieCatchesTheCharacter) {
     EXPECT_TRUE(rb().isKinematic());
     EXPECT_FALSE(player().getComponent<CapsuleCollider>()->enabled());
     EXPECT_EQ(anm().getInteger("deathtype"), 0);
-    if (fakeZombie) {
-        EXPECT_EQ(tw->find("/Zombie")->getComponent<TestZombie>()->kills, 1);
-    }
+    EXPECT_TRUE(tw->find("/Zombie")->getComponent<ZombieControl>()->kill)
+        << "the zombie was told of its kill";
 }
 
 // burn runs on the component that started it: destroying that component's node ends the burning.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameBinary.h"
+#include "ReplayLog.h"
 
 #include <array>
 #include <cstdio>
@@ -19,48 +20,7 @@ namespace {
 
 using gloam::test::GameRun;
 using gloam::test::runGame;
-
-std::string replay(const std::string& name) {
-    return std::string(GLOAM_TEST_DIR) + "/scenes/" + name;
-}
-
-// One line of the event log: "FRAME CATEGORY DETAILS".
-struct Event {
-    long frame = 0;
-    std::string category, details;
-};
-
-std::vector<Event> events(const std::string& log) {
-    std::vector<Event> out;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        Event e;
-        if (!(words >> e.frame >> e.category)) continue;
-        std::getline(words >> std::ws, e.details);
-        out.push_back(e);
-    }
-    return out;
-}
-
-std::vector<Event> only(const std::vector<Event>& all, const std::string& category) {
-    std::vector<Event> out;
-    for (const Event& e : all)
-        if (e.category == category) out.push_back(e);
-    return out;
-}
-
-// The saved keys, "KEY TYPE VALUE" per line.
-std::map<std::string, std::string> dump(const std::string& dataArg) {
-    std::map<std::string, std::string> keys;
-    std::istringstream in(runGame(dataArg + " --dump-save").out);
-    for (std::string line; std::getline(in, line);) {
-        const auto sp = line.find(' ');
-        if (sp != std::string::npos && line.rfind("preference ", 0) != 0)
-            keys[line.substr(0, sp)] = line.substr(sp + 1);
-    }
-    return keys;
-}
+using namespace gloam::test;
 
 // A data folder as the main menu leaves it on a first run: the layouts, the gamepad binding, no coins.
 class Level1Replay : public ::testing::Test {

@@ -3,7 +3,10 @@
 namespace gloam {
 
 void Button::reflect(Reflector<Button>& r) {
-    r.base<Selectable>().field("onClick", &Button::onClick).method("click", &Button::click);
+    r.base<Selectable>()
+        .field("onClick", &Button::onClick)
+        .field("cancel", &Button::cancel)
+        .method("click", &Button::click);
 }
 
 void Button::click() {

@@ -10,6 +10,9 @@ class Button : public Selectable {
     static void reflect(Reflector<Button>& r);
 
     EventList onClick;  // calls from data plus listeners added by code; fired with no argument
+    // Escape and the gamepad's second button press the top-most reachable button that has it: the back,
+    // close or cancel of a menu screen or panel.
+    bool cancel = false;
 
     // Fires onClick as a click by the player would (nothing when not interactable).
     void click();

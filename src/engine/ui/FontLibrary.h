@@ -62,6 +62,9 @@ class FontLibrary {
 // Decodes UTF-8; malformed bytes read as U+FFFD, so bad data never stops a text from drawing.
 template <class Fn>
 void forEachCodePoint(std::string_view s, Fn&& fn);
+// The same, with each code point's byte offset and byte length in s: fn(codePoint, offset, length).
+template <class Fn>
+void forEachCodePointSpan(std::string_view s, Fn&& fn);
 
 }  // namespace gloam
 

@@ -3,14 +3,15 @@
 namespace gloam {
 
 template <class Fn>
-void forEachCodePoint(std::string_view s, Fn&& fn) {
+void forEachCodePointSpan(std::string_view s, Fn&& fn) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
         const unsigned c = *p;
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
         if (extra < 0 || end - p <= extra) {
-            fn(0xFFFDu);
+            fn(0xFFFDu, static_cast<size_t>(p - begin), size_t{1});
             ++p;
             continue;
         }
@@ -24,13 +25,18 @@ void forEachCodePoint(std::string_view s, Fn&& fn) {
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (!ok) {
-            fn(0xFFFDu);
+            fn(0xFFFDu, static_cast<size_t>(p - begin), size_t{1});
             ++p;
             continue;
         }
-        fn(cp);
+        fn(cp, static_cast<size_t>(p - begin), static_cast<size_t>(extra + 1));
         p += extra + 1;
     }
+}
+
+template <class Fn>
+void forEachCodePoint(std::string_view s, Fn&& fn) {
+    forEachCodePointSpan(s, [&](unsigned cp, size_t, size_t) { fn(cp); });
 }
 
 }  // namespace gloam

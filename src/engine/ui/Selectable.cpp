@@ -14,7 +14,8 @@ void Selectable::reflect(Reflector<Selectable>& r) {
         .field("highlightedColor", &Selectable::highlightedColor)
         .field("pressedColor", &Selectable::pressedColor)
         .field("disabledColor", &Selectable::disabledColor)
-        .field("navigation", &Selectable::navigation);
+        .field("navigation", &Selectable::navigation)
+        .field("defaultFocus", &Selectable::defaultFocus);
 }
 
 void Selectable::awake() {
@@ -22,7 +23,10 @@ void Selectable::awake() {
 }
 
 void Selectable::onEnable() {
-    if (auto* ui = world().system<UiSystem>()) ui->addSelectable(this);
+    if (auto* ui = world().system<UiSystem>()) {
+        ui->addSelectable(this);
+        if (defaultFocus) ui->requestFocus(this);
+    }
     refreshTint();
 }
 

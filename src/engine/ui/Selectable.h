@@ -34,6 +34,9 @@ class Selectable : public Component, public PointerHandler {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Navigation navigation = Navigation::Automatic;
+    // Keyboard and gamepad focus moves here when it becomes reachable: a screen opens, or its panel opens
+    // over others, so the first Return presses something sensible.
+    bool defaultFocus = false;
 
     // Interactable and active: what a press needs.
     bool isInteractable() const { return interactable && isActiveAndEnabled(); }

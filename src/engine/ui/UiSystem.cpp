@@ -9,12 +9,14 @@
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiPainter.h"
 
 namespace gloam {
@@ -104,6 +106,17 @@ void UiSystem::addSelectable(Selectable* s) {
 
 void UiSystem::removeSelectable(Selectable* s) {
     selectables_.erase(std::remove(selectables_.begin(), selectables_.end(), s), selectables_.end());
+    std::erase_if(pendingFocus_, [s](const Ref<Selectable>& r) { return !r || r.get() == s; });
+}
+
+Selectable* UiSystem::focused() const {
+    return focused_.get();
+}
+
+void UiSystem::requestFocus(Selectable* s) {
+    for (const Ref<Selectable>& r : pendingFocus_)
+        if (r.get() == s) return;
+    pendingFocus_.emplace_back(s);
 }
 
 void UiSystem::addFading(Graphic* g) {
@@ -455,6 +468,40 @@ void UiSystem::drawDropdownList(UiPainter& painter, Dropdown& d) {
     }
 }
 
+std::vector<UiSystem::Pressable> UiSystem::pressableElements() const {
+    std::vector<Pressable> out;
+    auto firstText = [](Node& root) -> std::string {
+        std::vector<Node*> todo{&root};
+        // Breadth first: a button's own caption sits above the texts of anything nested inside it.
+        for (size_t i = 0; i < todo.size(); ++i) {
+            Node* n = todo[i];
+            if (!n->activeInHierarchy()) continue;
+            if (auto* t = n->getComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty())
+                return t->text;
+            for (auto& c : n->children()) todo.push_back(c.get());
+        }
+        return {};
+    };
+    for (const UiDrawItem& item : collect()) {
+        Node* handler = nullptr;
+        for (Node* n = &item.graphic->node(); n && n != &world_.root(); n = n->parent()) {
+            if (hasHandler(*n)) {
+                handler = n;
+                break;
+            }
+            if (n->getComponent<Canvas>() && ui::rootCanvasOf(*n) == n->getComponent<Canvas>()) break;
+        }
+        if (!handler ||
+            std::any_of(out.begin(), out.end(), [&](const Pressable& p) { return p.node == handler; }))
+            continue;
+        const ui::Placement p = ui::placementOf(*handler);
+        const UiRect rect = p.frame.canvasRect().scaled(p.canvasScale);
+        if (handlerNodeAt(rect.center()) != handler) continue;
+        out.push_back({handler, rect, firstText(*handler)});
+    }
+    return out;
+}
+
 std::vector<UiSystem::Reachable> UiSystem::reachableSelectables() const {
     std::vector<Reachable> out;
     for (const UiDrawItem& item : collect()) {
@@ -501,13 +548,22 @@ void UiSystem::navigate(World& world) {
     }
     navHeld_ = hold;
     const bool submit = in.getKeyDown(KeyCode::Return) || in.getKeyDown(KeyCode::joystickButton(0));
+    const bool back = in.getKeyDown(KeyCode::Escape) || in.getKeyDown(KeyCode::joystickButton(1));
     Selectable* current = focused_.get();
+    bool lost = false;
     if (current && (!current->isInteractable() || current->navigation == Navigation::None)) {
         setFocus(nullptr);
         current = nullptr;
+        lost = true;
     }
-    if (dir == Vec2(0.0f) && !submit) return;
+    // Laying out the reachable set costs a walk of the canvases: only frames that may move the focus pay it.
+    const bool mayRefocus = !pendingFocus_.empty() || current || lost;
+    if (dir == Vec2(0.0f) && !submit && !back && !mayRefocus) return;
     const std::vector<Reachable> reach = reachableSelectables();
+    followDefaultFocus(reach, lost);
+    if (back && pressCancel(reach)) return;
+    if (dir == Vec2(0.0f) && !submit) return;
+    current = focused_.get();
     const Reachable* from = nullptr;
     for (const Reachable& r : reach)
         if (r.selectable == current) from = &r;
@@ -538,8 +594,47 @@ void UiSystem::navigate(World& world) {
     if (best) setFocus(best->selectable);
 }
 
+void UiSystem::followDefaultFocus(const std::vector<Reachable>& reach, bool lost) {
+    auto reachable = [&](const Selectable* s) {
+        return std::any_of(reach.begin(), reach.end(), [s](const Reachable& r) { return r.selectable == s; });
+    };
+    Selectable* target = nullptr;
+    // Top-most first: a panel opened over a screen takes the focus from the screen below.
+    for (auto it = reach.rbegin(); it != reach.rend() && !target; ++it)
+        for (const Ref<Selectable>& p : pendingFocus_)
+            if (p.get() == it->selectable) target = it->selectable;
+    if (target) {
+        std::erase_if(pendingFocus_, [&](const Ref<Selectable>& p) { return !p || reachable(p.get()); });
+        setFocus(target);
+        return;
+    }
+    Selectable* current = focused_.get();
+    if (current ? reachable(current) : !lost) return;
+    // The focused element was covered or closed: the focus goes back to the default of what is on top now.
+    for (auto it = reach.rbegin(); it != reach.rend(); ++it)
+        if (it->selectable->defaultFocus) {
+            setFocus(it->selectable);
+            return;
+        }
+    setFocus(nullptr);
+}
+
+bool UiSystem::pressCancel(const std::vector<Reachable>& reach) {
+    if (Dropdown* d = openDropdown_.get()) {
+        d->hide();
+        return true;
+    }
+    for (auto it = reach.rbegin(); it != reach.rend(); ++it)
+        if (auto* b = dynamic_cast<Button*>(it->selectable); b && b->cancel) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
 void UiSystem::sceneUnloading(World&) {
     setFocus(nullptr);
+    pendingFocus_.clear();
     pointers_.clear();
     fading_.clear();
     openDropdown_.reset();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -65,6 +66,16 @@ class UiSystem : public System {
     // Every graphic that would draw this frame, bottom to top, with its placement.
     std::vector<UiDrawItem> collect() const;
 
+    // One element a pointer can press now (a node with an active pointer handler: buttons, toggles,
+    // sliders, drop-downs, event triggers), not covered by another where its centre is.
+    struct Pressable {
+        Node* node = nullptr;
+        UiRect screenRect;  // pixels, origin bottom-left, y up
+        std::string label;  // the first text under it, as shown; empty when it has none
+    };
+    // In drawing order, bottom to top: how replays, tests and bug reports find a control by what it says.
+    std::vector<Pressable> pressableElements() const;
+
     void frameUpdate(World& world, float dt) override;
     void render(World& world) override;
     void sceneUnloading(World& world) override;
@@ -74,6 +85,9 @@ class UiSystem : public System {
     void removeCanvas(Canvas* canvas);
     void addSelectable(Selectable* s);
     void removeSelectable(Selectable* s);
+    // A default-focus selectable became active: the focus moves to it as soon as a pointer could reach it.
+    void requestFocus(Selectable* s);
+    Selectable* focused() const;
     void addFading(Graphic* g);
     void setOpenDropdown(Dropdown* d);
     Dropdown* openDropdown() const;
@@ -119,6 +133,11 @@ class UiSystem : public System {
     };
     std::vector<Reachable> reachableSelectables() const;
     void setFocus(Selectable* s);
+    // Moves the focus to the top-most reachable default (pending ones first) when one asked for it or the
+    // focused element went out of reach (`lost`: it was closed this frame); presses the top-most reachable
+    // cancel button on Escape.
+    void followDefaultFocus(const std::vector<Reachable>& reach, bool lost);
+    bool pressCancel(const std::vector<Reachable>& reach);
     void drawFocusRing(UiPainter& painter, const UiDrawItem& item);
 
     World& world_;
@@ -131,8 +150,9 @@ class UiSystem : public System {
     std::vector<Ref<Graphic>> fading_;
     Ref<Dropdown> openDropdown_;
     Ref<Selectable> focused_;
-    Vec2 navHeld_{0.0f};      // direction held at the last frame
-    double navRepeatAt_ = 0;  // real time of the next repeat while it stays held
+    std::vector<Ref<Selectable>> pendingFocus_;  // default-focus selectables enabled since they last got it
+    Vec2 navHeld_{0.0f};                         // direction held at the last frame
+    double navRepeatAt_ = 0;                     // real time of the next repeat while it stays held
     std::vector<PointerInput> queue_;
     std::vector<Scripted> scripted_;
     std::map<int64_t, PointerState> pointers_;

@@ -357,3 +357,58 @@ TEST(UiNavigation, ArrowsAndThePadMoveAFocusThatReturnPresses) {
     tw.step();
     EXPECT_EQ(focused(), "");
 }
+
+// A screen with a default button and a panel over it whose own default takes the focus while it is open;
+// Escape presses the top-most reachable cancel button, and the focus returns to the screen's default when it
+// closes.
+TEST(UiNavigation, DefaultFocusFollowsPanelsAndEscapePressesTheTopCancel) {
+    auto button = [](const std::string& name, json pos, json extra = json::object()) {
+        json b = {{"type", "Button"}};
+        b.update(extra);
+        return uiNode(name, {rectTransform(pos, {200, 80}), {{"type", "Image"}}, b});
+    };
+    json panel = uiNode(
+        "Panel", {rectTransform({0, 0}, {900, 600}), {{"type", "Image"}}},
+        {button("Ok", {-150, 0}, {{"defaultFocus", true}}), button("Close", {150, 0}, {{"cancel", true}})});
+    panel["active"] = false;
+    TestWorld tw;
+    tw.load(canvasScene({button("Play", {0, 100}, {{"defaultFocus", true}}),
+                         button("Back", {0, -100}, {{"cancel", true}}), panel}));
+    std::map<std::string, int> clicks;
+    for (const char* path : {"/Canvas/Play", "/Canvas/Back", "/Canvas/Panel/Ok", "/Canvas/Panel/Close"})
+        tw.find(path)->getComponent<Button>()->onClick.addListener(
+            [&clicks, path](const MethodArg&) { ++clicks[path]; });
+    tw.find("/Canvas/Panel/Close")->getComponent<Button>()->onClick.addListener([&](const MethodArg&) {
+        tw.find("/Canvas/Panel")->setActive(false);
+    });
+    auto focusedPath = [&]() -> std::string {
+        Selectable* s = uiOf(tw).focused();
+        return s ? s->node().path() : "";
+    };
+    auto tap = [&](int key) {
+        tw->input().press(key);
+        tw.step();
+        tw->input().release(key);
+        tw.step();
+    };
+    tw.step();
+    EXPECT_EQ(focusedPath(), "/Canvas/Play") << "the screen opens on its default";
+    tap(KeyCode::Return);
+    EXPECT_EQ(clicks["/Canvas/Play"], 1) << "so the first Return presses it";
+
+    tw.find("/Canvas/Panel")->setActive(true);
+    tw.step();
+    EXPECT_EQ(focusedPath(), "/Canvas/Panel/Ok") << "a panel that opens takes the focus";
+    tap(KeyCode::joystickButton(1));
+    EXPECT_EQ(clicks["/Canvas/Panel/Close"], 1) << "the panel's cancel, not the covered screen's";
+    EXPECT_EQ(clicks["/Canvas/Back"], 0);
+    EXPECT_FALSE(tw.find("/Canvas/Panel")->activeSelf());
+    EXPECT_EQ(focusedPath(), "/Canvas/Play") << "the focus goes back to the screen's default";
+    tap(KeyCode::Escape);
+    EXPECT_EQ(clicks["/Canvas/Back"], 1);
+
+    // What --list-ui prints: the screen's two buttons, not the closed panel's.
+    std::vector<std::string> listed;
+    for (const UiSystem::Pressable& p : uiOf(tw).pressableElements()) listed.push_back(p.node->path());
+    EXPECT_EQ(listed, (std::vector<std::string>{"/Canvas/Play", "/Canvas/Back"}));
+}
