@@ -451,11 +451,11 @@ def nova():
         "components": [{"type": "Animation", "playAutomatically": True, "clip": {
             "name": "nova", "length": 6, "tracks": [
                 {"path": "Flash", "property": "scale", "keys": [[0, [2, 2, 2]], [0.5, [40, 40, 40]],
-                                                                 [1.2, [105, 105, 105]], [2, [70, 70, 70]],
+                                                                 [1.2, [85, 85, 85]], [2, [60, 60, 60]],
                                                                  [3.5, [0, 0, 0]]]},
                 # The ring fades out as it spreads, then is gone (a faded additive face would still be fogged).
-                {"path": "Ring", "property": "scale", "keys": [[0, [1, 1, 1]], [1.2, [130, 1, 130]],
-                                                                [2, [170, 1, 170]], [2.01, [0, 0, 0]]]},
+                {"path": "Ring", "property": "scale", "keys": [[0, [1, 1, 1]], [1.2, [150, 150, 1]],
+                                                                [2, [200, 200, 1]], [2.01, [0, 0, 0]]]},
                 {"path": "Ring", "property": "materialColor", "name": "_BaseColor",
                  "keys": [[0, [1, 0.8, 0.5, 1]], [1, [1, 0.45, 0.2, 1]], [2, [0.1, 0.02, 0.02, 1]]]},
                 {"path": "Light", "property": "field", "component": "Light", "name": "intensity",
@@ -465,9 +465,9 @@ def nova():
             {"name": "Flash", "scale": [2, 2, 2], "components": [
                 {"type": "MeshRenderer", "mesh": "Sphere", "material": "materials/planet_nova", "castShadows": False,
                  "rim": False}]},
-            {"name": "Ring", "euler": [80, 0, 0], "scale": [1, 1, 1], "components": [
-                {"type": "MeshRenderer", "mesh": "Cylinder", "size": [1, 0.01, 1],
-                 "material": "materials/planet_ring", "castShadows": False, "rim": False}]},
+            {"name": "Ring", "comment": "the shock wave: a thin ring facing the giant, spreading out", "components": [
+                {"type": "MeshRenderer", "mesh": "Custom", "meshData": ring_mesh(0.44, 0.5, 40),
+                 "material": "materials/planet_ring", "castShadows": False, "rim": False, "twoSided": True}]},
             {"name": "Light", "components": [
                 {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.6, 1], "intensity": 0, "range": 260}]},
             {"name": "Sparks", "components": [
