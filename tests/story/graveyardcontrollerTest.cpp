@@ -32,13 +32,7 @@ nlohmann::json graveyardScene() {
       {"name": "Ground", "position": [0, -0.5, 0], "tag": "HardGround",
        "components": [{"type": "BoxCollider", "size": [2, 1, 30]}]},
       {"name": "Finish", "template": "templates/finish", "position": [0, 0, 3]},
-      {"name": "Rock", "position": [0, 9, 3], "components": [
-          {"type": "Rigidbody", "mass": 40, "isKinematic": true},
-          {"type": "SphereCollider", "radius": 0.9},
-          {"type": "AudioSource", "clip": "sounds/deathhit"}],
-       "children": [{"name": "Smoke", "components": [
-          {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 0.5,
-           "burstCount": 20, "emissionRate": 0}]}]}]})");
+      {"name": "Rock", "template": "templates/fallingrock", "position": [0, 6.5, 3]}]})");
 }
 
 class Graveyard : public ::testing::Test {
