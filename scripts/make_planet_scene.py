@@ -266,7 +266,9 @@ def cloud_bank():
         for z in zs:
             h = sum(a * math.exp(-((x - cx) ** 2 + (z - cz) ** 2) / (2 * r * r)) for cx, cz, r, a in domes)
             h += 0.35 * math.sin(x * 0.7 + z * 0.4) + 0.25 * math.sin(z * 1.1 - x * 0.3)
-            h -= max(0.0, z + 2) ** 1.5 * 0.2  # rolls away on the planet's side
+            # An island of cloud: its edge rolls away in a rounded bank, clear of the planet.
+            edge = math.hypot((x + 18) * 0.8, z + 30) - 36
+            h -= max(0.0, edge) ** 2 * 0.045
             verts.append(r3((x, -8.6 + h, z)))
     n = len(zs)
     for i in range(len(xs) - 1):
