@@ -11,6 +11,11 @@
 namespace gloam {
 
 void graveyardcontroller::start() {
+    findobjects();
+}
+
+void graveyardcontroller::findobjects() {
+    found = true;
     player = world().findWithTag("Player");
     Camera* main = Camera::main(world());
     cam = main ? &main->node() : world().findWithTag("MainCamera");
@@ -18,6 +23,9 @@ void graveyardcontroller::start() {
 }
 
 void graveyardcontroller::End() {
+    // The first physics step of a scene can come before start: a character placed in the finish reaches it
+    // then, and the ending still hides it and draws the camera back.
+    if (!found) findobjects();
     startRoutine(sceneedn());
 }
 

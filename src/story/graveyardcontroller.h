@@ -27,6 +27,10 @@ class graveyardcontroller : public Component {
     Routine sceneedn();
 
     static void reflect(Reflector<graveyardcontroller>& r);
+
+  private:
+    void findobjects();
+    bool found = false;  // player, cam and adso have been looked up
 };
 
 }  // namespace gloam

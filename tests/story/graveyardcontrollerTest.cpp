@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kGraveyard = 7;
 
-nlohmann::json graveyardScene() {
-    return nlohmann::json::parse(R"({"version": 1, "nodes": [
+nlohmann::json graveyardScene(float playerZ) {
+    nlohmann::json scene = nlohmann::json::parse(R"({"version": 1, "nodes": [
       {"name": "MainCamera", "template": "templates/maincamera", "components": [
           {"type": "graveyardcontroller", "rock": "/Rock:Rigidbody", "smoke": "/Rock/Smoke:ParticleSystem"}]},
       {"name": "Player", "template": "templates/player",
@@ -33,6 +33,8 @@ nlohmann::json graveyardScene() {
        "components": [{"type": "BoxCollider", "size": [2, 1, 30]}]},
       {"name": "Finish", "template": "templates/finish", "position": [0, 0, 3]},
       {"name": "Rock", "template": "templates/fallingrock", "position": [0, 6.5, 3]}]})");
+    scene["nodes"][1]["position"] = {0, 0, playerZ};
+    return scene;
 }
 
 class Graveyard : public ::testing::Test {
@@ -40,13 +42,17 @@ class Graveyard : public ::testing::Test {
     Graveyard() {
         // The shipped layers and collision matrix: the templates name their layers.
         GameSettings::load(Assets::defaultRoot()).apply(level.tw.world());
-        level.tw->assets().putJson("scenes/graveyardtest", graveyardScene());
         level.tw->scenes().setBuildList({{2, "MainMenu", "scenes/emptytest"},
                                          {kGraveyard, "The Graveyard", "scenes/graveyardtest"},
                                          {kGraveyard + 1, "The Mill", "scenes/emptytest"}});
-        // Walk right into the finish.
-        level.tw->input().addBackend(
-            std::make_unique<ScriptedInput>(ScriptedInput::fromText("2 down 100\n")));
+    }
+    // Loads the level with the character at playerZ (the finish is at 3), walking right when asked, and runs
+    // its first frame.
+    void enter(float playerZ, bool walk) {
+        level.tw->assets().putJson("scenes/graveyardtest", graveyardScene(playerZ));
+        if (walk)
+            level.tw->input().addBackend(
+                std::make_unique<ScriptedInput>(ScriptedInput::fromText("2 down 100\n")));
         level.enter(kGraveyard);
     }
     Node& node(const std::string& path) {
@@ -59,6 +65,7 @@ class Graveyard : public ::testing::Test {
 };
 
 TEST_F(Graveyard, TheRockFallsWithItsSoundAndSmokeBeforeTheLevelCompletes) {
+    enter(0, true);
     Node& player = node("/Player");
     auto& follow = *node("/MainCamera").getComponent<CameraControl>();
     auto& rock = *node("/Rock").getComponent<Rigidbody>();
@@ -98,6 +105,19 @@ TEST_F(Graveyard, TheRockFallsWithItsSoundAndSmokeBeforeTheLevelCompletes) {
     }
     EXPECT_LT(rock.node().position().y, rockHeight - 5) << "released, the rock falls onto the grave";
     EXPECT_FLOAT_EQ(follow.CameraOffset.z, offsetZ - 4) << "drawn back once, not every frame";
+}
+
+// A scene loaded in a frame long enough for a physics step takes that step before its components start: a
+// character placed in the finish reaches it then, and the ending still finds the character and the camera.
+TEST_F(Graveyard, AFinishReachedBeforeTheSceneStartsStillHidesTheCharacterAndDrawsTheCameraBack) {
+    level.tw->assets().putJson("scenes/graveyardtest", graveyardScene(3));
+    level.tw->scenes().loadScene(kGraveyard);
+    level.tw.step(1, 1.0 / 30.0);
+    EXPECT_FALSE(node("/Player").activeSelf());
+    // The camera template's offset is 0 along z.
+    EXPECT_FLOAT_EQ(node("/MainCamera").getComponent<CameraControl>()->CameraOffset.z, -4);
+    level.tw.step(64);
+    EXPECT_FALSE(node("/Rock").getComponent<Rigidbody>()->isKinematic());
 }
 
 }  // namespace
