@@ -132,7 +132,7 @@ void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float 
 }
 
 void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float alpha, float depthBias,
-                              BlendMode blend) {
+                              BlendMode blend, float pieceSize) {
     Vec3 p[4];
     Vec4 c[4];
     auto emit = [&](int n) {
@@ -143,8 +143,8 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
         }
         emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
     };
-    auto pieces = [](float len) {
-        return std::clamp(static_cast<int>(std::ceil(len / kMaxPieceSize)), 1, 16);
+    auto pieces = [pieceSize](float len) {
+        return std::clamp(static_cast<int>(std::ceil(len / pieceSize)), 1, 16);
     };
     if (fs == 4) {
         // Planar quads: a grid of smaller quads, corners by bilinear interpolation.
@@ -298,11 +298,13 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             pts[k] = p;
         }
         // A large face that recedes from the camera is cut into pieces: each is sorted at its own depth (so a
-        // floor does not paint over what stands on it) and fogged at its own distance.
+        // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
+        // camera far pieces may be larger: what matters is how large they look, not their size in the world.
+        const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
         float span = 0;
         for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
-        if (zmax - zmin > 1.0f && span > kMaxPieceSize) {
-            emitSplit(pts, fs, colour, alpha, d.depthBias, blend);
+        if (zmax - zmin > 1.0f && span > piece) {
+            emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
             continue;
         }
         for (int k = 0; k < fs; ++k) cols[k] = finish(colour, alpha, pts[k].z, blend);
