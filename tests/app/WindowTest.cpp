@@ -24,6 +24,13 @@ std::string slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
+// Shell words that wait until the X server on display d answers (a loaded machine can take seconds to bring
+// it up), for at most 10 s.
+std::string waitForServer(const std::string& d) {
+    return "for i in $(seq 100); do DISPLAY=" + d +
+           " xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done; ";
+}
+
 // Width and height of a PNG, from its header.
 std::pair<int, int> pngSize(const std::filesystem::path& p) {
     const std::string s = slurp(p);
@@ -45,9 +52,8 @@ TEST(Window, ClickingALanguageButtonInARealWindowStoresIt) {
     // Xvfb, then the game in a window for a few seconds, then a click in the Russian button's centre
     // (canvas (-440, 40) from the centre of 1280x720, so pixel (200, 320) from the top-left).
     const std::string script = "Xvfb " + d +
-                               " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; sleep 1; "
-                               "DISPLAY=" +
-                               d +
+                               " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " +
+                               waitForServer(d) + "DISPLAY=" + d +
                                " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN
                                " --scene 1 --seconds 5 --log --data-dir " +
                                dir.path().string() + " 2>" + log +
@@ -83,10 +89,9 @@ TEST(Window, SizePlaceAndFullscreenAreKeptAcrossRuns) {
     // First run: the player resizes and moves the window, then presses F11; the game ends on its own.
     // Second run: it opens as left, on the whole screen, and says so.
     const std::string script =
-        "Xvfb " + d +
-        " -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; sleep 1; DISPLAY=" + d +
-        " openbox >/dev/null 2>&1 & wm=$!; trap \"kill $wm $xvfb\" EXIT; sleep 0.5; " + env + game +
-        " --seconds 4 2>" + (dir / "first.log").string() + " & g=$!; " + findWindow + env +
+        "Xvfb " + d + " -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " + waitForServer(d) +
+        "DISPLAY=" + d + " openbox >/dev/null 2>&1 & wm=$!; trap \"kill $wm $xvfb\" EXIT; sleep 0.5; " + env +
+        game + " --seconds 4 2>" + (dir / "first.log").string() + " & g=$!; " + findWindow + env +
         " xdotool windowsize \"$w\" 1000 600; sleep 0.3; " + env +
         " xdotool windowmove \"$w\" 120 80; sleep 0.8; " + env +
         " xdotool key --window \"$w\" F11; wait $g || exit 3; " + env + game + " --frames 30 --screenshot " +
@@ -119,7 +124,8 @@ TEST(Window, NoSoundCardGivesOneLineOfOurOwn) {
     const std::string d = ":" + std::to_string(90 + static_cast<int>((::getpid() + 211) % 800));
     const std::string script =
         "Xvfb " + d + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " +
-        "trap \"kill $xvfb\" EXIT; sleep 1; env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + d +
+        "trap \"kill $xvfb\" EXIT; " + waitForServer(d) +
+        "env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + d +
         " SDL_VIDEODRIVER=x11 " GLOAMHOLD_BIN " --scene 6 --frames 5 --log --data-dir " +
         dir.path().string() + " 2>" + (dir / "err.log").string();
     const int st = std::system(("bash -c '" + script + "'").c_str());
