@@ -1,5 +1,6 @@
 #pragma once
 // Base class of everything attached to a node. The world calls the hooks; see World.h for the frame order.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -59,6 +60,7 @@ class Component : public Object {
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroying_ = false;
     int routineCount_ = 0;
+    uint64_t serial_ = 0;  // creation order in its world
 };
 
 }  // namespace gloam

@@ -104,6 +104,10 @@ class World {
     void wake(Node& node);
     // Removes a node at once, without waiting for the end of the frame (a load that failed half-way).
     void destroyImmediate(Node* node) { destroyNow(node); }
+    // Runs start for every woken component that is enabled and active and has not started yet. The frame
+    // calls it before its fixed steps, before each step and before update; the physics calls it before it
+    // delivers contacts, so no callback reaches a component before its start.
+    void startPending();
 
   private:
     friend class Node;
@@ -127,6 +131,7 @@ class World {
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     std::vector<Component*>
         components_;  // every live component, in creation order; null slots compacted later
+    std::vector<Component*> pendingStart_;  // woken, not yet started
     std::vector<Ref<Object>> pendingDestroy_;
     struct Timed {
         Ref<Node> node;
@@ -136,6 +141,9 @@ class World {
     bool quit_ = false;
     bool componentsDirty_ = false;
     int activationPaused_ = 0;
+    uint64_t componentSerial_ = 0;
+    size_t awakeCount_ = 0, destroyCount_ = 0;  // lifecycle bookkeeping, checked at the end in debug builds
+    bool hookDepthGuard_ = false;               // true while the world is being torn down
     World* previousCurrent_ = nullptr;
 };
 

@@ -286,6 +286,8 @@ void PhysicsSystem::Impl::step(float dt) {
         if (b->movedThisStep && b->info.dynamic) gridPlace(*b->body);
         followBody(*b);
     }
+    // What this step's fixedUpdate spawned starts before its first contact reaches it.
+    world.startPending();
     contacts.update(*dispatcher);
 }
 

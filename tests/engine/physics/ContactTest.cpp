@@ -144,3 +144,25 @@ TEST(PhysicsContacts, TwoBodiesMeetingBothHearTheCollision) {
     EXPECT_GT(b.contacts[0].normal.z, 0.99f);
     EXPECT_GT(w.get<Rigidbody>("/B").velocity().z, 1.0f) << "and B was pushed";
 }
+
+namespace {
+struct StartProbe : test::ContactProbe {
+    static void reflect(Reflector<StartProbe>&) {}
+    void start() override { journal().push_back(node().name() + " start"); }
+};
+}  // namespace
+
+TEST(PhysicsContacts, StartComesBeforeTheFirstContactEvenInTheLoadingFrame) {
+    static const bool registered = [] {
+        Registry::instance().add<StartProbe>("StartProbe");
+        return true;
+    }();
+    (void)registered;
+    // The body starts inside the trigger, so the very first step finds the contact.
+    PhysicsWorld w(R"([
+        {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "StartProbe"}]},
+        {"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.3},
+                                        {"type": "Rigidbody", "useGravity": false}]}])");
+    w.step(1, 0.02);
+    EXPECT_EQ(ContactProbe::journal(), (std::vector<std::string>{"Gate start", "Gate enter Ball"}));
+}
