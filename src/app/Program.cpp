@@ -30,6 +30,11 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+// A scene change is a moment the player expects the game to have saved: the writer catches up there.
+struct SaveFlushAtSceneChange : System {
+    void sceneUnloading(World&) override { saveStore().flush(); }
+};
+
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
@@ -47,6 +52,11 @@ int run(const CommandLine& cl) {
     if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
+    // Saves leave the frame for a writer thread; everything is on disk at each scene change and at exit.
+    saveStore().setWriteBehind(true);
+    struct WriterScope {
+        ~WriterScope() { saveStore().setWriteBehind(false); }
+    } writerScope;
 
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
@@ -62,6 +72,7 @@ int run(const CommandLine& cl) {
     World world(assetRoot);
     game.apply(world);
     world.random().seed(cl.seed);
+    world.cosmeticRandom().seed(cl.seed ^ 0x9e3779b97f4a7c15ull);
 
     EngineOptions options;
     options.headless = cl.headless;
@@ -69,6 +80,7 @@ int run(const CommandLine& cl) {
     options.width = cl.width;
     options.height = cl.height;
     installEngineSystems(world, options);
+    world.addSystem<SaveFlushAtSceneChange>();
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
     if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);

@@ -65,7 +65,7 @@ void PlayerController::onTriggerEnter(Collider& other) {
     if (o.compareTag("chkpoint")) takecheckpoint(other);
     if (o.compareTag("Zombie")) zombiecontact(other);
     if (o.compareTag("Finish")) finish();
-    if (o.compareTag("Teleporter") && canteleport) startRoutine(teleport(other));
+    if (o.compareTag("Teleporter") && canteleport) startRoutine(teleport(&other));
     if (o.compareTag("Acid")) startRoutine(aciddeath());
     if (o.compareTag("Spikes")) startRoutine(spikedeath());
     if (o.compareTag("ice")) {
@@ -357,9 +357,8 @@ Routine PlayerController::zombiebossdeath() {
 // --- Teleport
 // ------------------------------------------------------------------------------------------------------
 
-Routine PlayerController::teleport(Collider& other) {
+Routine PlayerController::teleport(Ref<Collider> gate) {
     Ref<PlayerController> self(this);
-    Ref<Collider> gate(&other);
     stopallmovt = true;
     canteleport = false;
     if (body) body->setMaterial(teleportmat);

@@ -39,6 +39,7 @@ class World {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    Random& cosmeticRandom() { return cosmeticRandom_; }
     Input& input() { return input_; }
     Layers& layers() { return layers_; }
     Assets& assets() { return assets_; }
@@ -123,6 +124,7 @@ class World {
     std::unique_ptr<Node> root_;
     Time time_;
     Random random_;
+    Random cosmeticRandom_{0x9e3779b97f4a7c15ull};
     Input input_;
     Layers layers_;
     Assets assets_;

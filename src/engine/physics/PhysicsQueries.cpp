@@ -163,16 +163,23 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(const Vec3& centre, float ra
             const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
             auto* e = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
             if (!e) e = colliderOf(other->getCollisionObject(), firstIsProbe ? index1 : index0);
-            if (filter.accepts(e) && std::find(found.begin(), found.end(), e->collider) == found.end())
-                found.push_back(e->collider);
+            if (filter.accepts(e) && std::find(found.begin(), found.end(), e) == found.end())
+                found.push_back(e);
             return 0;
         }
         QueryFilter filter;
         const btCollisionObject* probe;
-        std::vector<Collider*> found;
+        std::vector<const ColliderEntry*> found;
     } cb(filter, &probe);
     impl_->dynamics->contactTest(&probe, cb);
-    return cb.found;
+    // The broadphase's order follows its tree, which any edit of a level reshapes; callers that act on the
+    // order (which pieces fly which way) must see the same list every run, so it goes by collider serial.
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    std::vector<Collider*> out;
+    out.reserve(cb.found.size());
+    for (const ColliderEntry* e : cb.found) out.push_back(e->collider);
+    return out;
 }
 
 }  // namespace gloam

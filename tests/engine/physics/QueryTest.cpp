@@ -185,3 +185,22 @@ TEST(PhysicsQueries, BodiesAddedAndRemovedAtRunTimeTakeOverTheirColliders) {
     EXPECT_EQ(hit->node.get(), box);
     EXPECT_FALSE(hit->rigidbody);
 }
+
+TEST(PhysicsQueries, OverlapSphereListsCollidersInTheOrderTheyWereMadeWhereverTheyLie) {
+    // Pieces scattered so that the broadphase tree's order is not the order of the scene.
+    std::string nodes = "[";
+    const int zs[] = {7, -3, 5, 0, -8, 2, -6, 9, -1, 4, -5, 8, 1, -7, 6, -2, 3, -4};
+    for (size_t i = 0; i < std::size(zs); ++i) {
+        if (i) nodes += ",";
+        nodes += R"({"name": "P)" + std::to_string(i) + R"(", "position": [0, 0, )" +
+                 std::to_string(zs[i] * 0.5) +
+                 R"(], "components": [{"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]})";
+    }
+    PhysicsWorld w(nodes + "]");
+    w.steps(2);
+    std::vector<std::string> got;
+    for (Collider* c : w.physics().overlapSphere(Vec3(0.0f), 6.0f)) got.push_back(c->node().name());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(zs); ++i) expected.push_back("P" + std::to_string(i));
+    EXPECT_EQ(got, expected);
+}
