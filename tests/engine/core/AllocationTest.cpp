@@ -1,0 +1,88 @@
+// Counts the heap allocations of steady play once a scene has warmed up.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "TestWorld.h"
+#include "app/GameSettings.h"
+#include "engine/input/ScriptedInput.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GLOAM_COUNT_ALLOCATIONS 0  // the sanitizer owns operator new
+#else
+#define GLOAM_COUNT_ALLOCATIONS 1
+#endif
+
+#if GLOAM_COUNT_ALLOCATIONS
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#endif
+
+namespace gloam {
+namespace {
+
+constexpr int kLevel = 6, kMainMenu = 2;
+
+TEST(Allocations, SteadyPlayOfLevelOneAllocatesNothingPerFrame) {
+#if !GLOAM_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#else
+    test::StoreSandbox sandbox;
+    const GameSettings game = GameSettings::load(Assets::defaultRoot());
+    {
+        // The main menu makes the data the level reads, as a player's run does.
+        test::TestWorld menu;
+        game.apply(menu.world());
+        menu->scenes().loadBuildList();
+        menu->scenes().loadSceneNow(kMainMenu);
+        menu.step(5);
+    }
+    for (const bool draw : {false, true}) {
+        SCOPED_TRACE(draw ? "drawn" : "not drawn");
+        EngineOptions options;
+        options.draw = draw;
+        test::TestWorld tw(Assets::defaultRoot(), options);
+        game.apply(tw.world());
+        tw->input().addBackend(std::make_unique<ScriptedInput>(
+            ScriptedInput::fromFile(GLOAM_TEST_DIR "/scenes/level1_complete.txt")));
+        tw->scenes().loadBuildList();
+        tw->scenes().loadSceneNow(kLevel);
+        tw.step(240);  // warmed: every cache and list has reached its size
+        const long before = g_allocations.load();
+        tw.step(100);
+        const long perHundred = g_allocations.load() - before;
+        RecordProperty(draw ? "allocationsPer100DrawnFrames" : "allocationsPer100Frames", perHundred);
+        // Not yet zero: the physics grid, ray queries, animation field writes and the render and UI lists
+        // still allocate a few times a frame. The bound holds what is done (one slot list per mesh per frame
+        // was about a hundred allocations a drawn frame) until they are gone.
+        EXPECT_LE(perHundred, draw ? 2200 : 900) << perHundred / 100.0 << " allocations a frame";
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace gloam
