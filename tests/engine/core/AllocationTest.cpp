@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kLevel = 6, kMainMenu = 2;
 
-TEST(Allocations, SteadyPlayOfLevelOneAllocatesNothingPerFrame) {
+TEST(Allocations, SteadyPlayOfLevelOneKeepsItsAllocationsPerFrameBounded) {
 #if !GLOAM_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under the address sanitizer";
 #else
