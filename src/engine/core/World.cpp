@@ -5,6 +5,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 
 namespace gloam {
 
@@ -251,8 +252,8 @@ void World::startPending() {
     if (pendingStart_.empty()) return;
     // In creation order, as the components were made; a start may create components, which join the end
     // of the list and start in this same pass (index loop).
-    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
-                     [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    insertionSort(pendingStart_.begin(), pendingStart_.end(),
+                  [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
     size_t kept = 0;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];

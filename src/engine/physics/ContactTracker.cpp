@@ -96,7 +96,9 @@ bool stillRegistered(const Ref<Collider>& c, uint64_t serial) {
 }  // namespace
 
 void ContactTracker::update(btDispatcher& dispatcher) {
-    std::vector<Record> records;
+    // Scratch kept between steps, so a step allocates nothing once the scene has settled.
+    thread_local std::vector<Record> records;
+    records.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -126,7 +128,8 @@ void ContactTracker::update(btDispatcher& dispatcher) {
               [](const Record& x, const Record& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
 
     std::vector<Event> events;
-    std::vector<Pair> next;
+    std::vector<Pair>& next = spare_;
+    next.clear();
     next.reserve(pairs_.size() + 8);
     size_t j = 0;
     auto gone = [&](Pair& p) {
@@ -178,7 +181,8 @@ void ContactTracker::update(btDispatcher& dispatcher) {
         i = end;
     }
     while (j < pairs_.size()) gone(pairs_[j++]);
-    pairs_ = std::move(next);
+    std::swap(pairs_, next);
+    next.clear();
 
     for (Event& ev : events) {
         switch (ev.kind) {

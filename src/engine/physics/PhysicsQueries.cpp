@@ -41,8 +41,11 @@ struct RayHitRecord {
 // Tests each collider the ray grid offers against the ray, exactly.
 class RayQuery {
   public:
-    RayQuery(QueryFilter filter, bool all, const btVector3& from, const btVector3& dir, float length)
-        : filter_(filter), all_(all), from_(from), dir_(dir), length_(length) {}
+    RayQuery(QueryFilter filter, bool all, const btVector3& from, const btVector3& dir, float length,
+             std::vector<RayHitRecord>& hitList)
+        : hits(hitList), filter_(filter), all_(all), from_(from), dir_(dir), length_(length) {
+        hits.clear();
+    }
 
     // Returns the distance beyond which nothing more is wanted.
     float visit(RayGrid::Item& item) {
@@ -62,7 +65,7 @@ class RayQuery {
         return all_ || hits.empty() ? length_ : hits.front().distance;
     }
 
-    std::vector<RayHitRecord> hits;
+    std::vector<RayHitRecord>& hits;
 
   private:
     void test(ColliderEntry& e, const btTransform& t, btCollisionObject* o) {
@@ -118,7 +121,9 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
     impl_->flush();
     const QueryFilter filter{mask.value_or(impl_->world.layers().defaultRaycastMask()).bits,
                              triggers == QueryTriggers::Collide};
-    RayQuery q(filter, false, toBt(origin), toBt(dir), maxDistance);
+    // The nearest hit needs no list of its own: one kept per thread, so a ray allocates nothing.
+    thread_local std::vector<RayHitRecord> nearest;
+    RayQuery q(filter, false, toBt(origin), toBt(dir), maxDistance, nearest);
     impl_->rayGrid.traverse(toBt(origin), toBt(dir), maxDistance,
                             [&](RayGrid::Item& i) { return q.visit(i); });
     if (q.hits.empty()) return std::nullopt;
@@ -133,7 +138,8 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(const Vec3& origin, const Vec3
     impl_->flush();
     const QueryFilter filter{mask.value_or(impl_->world.layers().defaultRaycastMask()).bits,
                              triggers == QueryTriggers::Collide};
-    RayQuery q(filter, true, toBt(origin), toBt(dir), maxDistance);
+    std::vector<RayHitRecord> all;
+    RayQuery q(filter, true, toBt(origin), toBt(dir), maxDistance, all);
     impl_->rayGrid.traverse(toBt(origin), toBt(dir), maxDistance,
                             [&](RayGrid::Item& i) { return q.visit(i); });
     std::sort(q.hits.begin(), q.hits.end(),

@@ -150,7 +150,8 @@ void PhysicsSystem::Impl::writeBackBodies() {
                          [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
         orderDirty = false;
     }
-    std::vector<BodyEntry*> written;
+    std::vector<BodyEntry*>& written = writtenScratch;
+    written.clear();
     for (BodyEntry* b : writeOrder) {
         Rigidbody& rb = *b->rb;
         btRigidBody& body = *b->body;

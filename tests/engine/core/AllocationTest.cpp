@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kLevel = 6, kMainMenu = 2;
 
-TEST(Allocations, SteadyPlayOfLevelOneKeepsItsAllocationsPerFrameBounded) {
+TEST(Allocations, SteadyPlayOfLevelOneAllocatesOnlyForEvents) {
 #if !GLOAM_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under the address sanitizer";
 #else
@@ -76,10 +76,10 @@ TEST(Allocations, SteadyPlayOfLevelOneKeepsItsAllocationsPerFrameBounded) {
         tw.step(100);
         const long perHundred = g_allocations.load() - before;
         RecordProperty(draw ? "allocationsPer100DrawnFrames" : "allocationsPer100Frames", perHundred);
-        // Not yet zero: the physics grid, ray queries, animation field writes and the render and UI lists
-        // still allocate a few times a frame. The bound holds what is done (one slot list per mesh per frame
-        // was about a hundred allocations a drawn frame) until they are gone.
-        EXPECT_LE(perHundred, draw ? 2200 : 900) << perHundred / 100.0 << " allocations a frame";
+        // What is left comes from events, not from frames: the audio system's play log keeps each played
+        // sound's names, and a particle list may still grow to its peak. A frame by itself allocates nothing
+        // (once about a hundred and twenty-five a drawn frame).
+        EXPECT_LE(perHundred, 30) << perHundred / 100.0 << " allocations a frame";
     }
 #endif
 }

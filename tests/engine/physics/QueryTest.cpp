@@ -204,3 +204,25 @@ TEST(PhysicsQueries, OverlapSphereListsCollidersInTheOrderTheyWereMadeWhereverTh
     for (size_t i = 0; i < std::size(zs); ++i) expected.push_back("P" + std::to_string(i));
     EXPECT_EQ(got, expected);
 }
+
+TEST(PhysicsQueries, AnimatedColliderFieldsReachThePhysics) {
+    // A box grows from 1 to 4 wide along z, and turns solid-to-trigger, through animation field tracks.
+    PhysicsWorld w("[]");
+    w->assets().putJson("controllers/grow", nlohmann::json::parse(R"({"states": [{"name": "Grow", "clip": {
+        "length": 1, "tracks": [
+        {"path": "", "property": "field", "component": "BoxCollider", "name": "size",
+         "keys": [[0, [1, 1, 1]], [1, [1, 1, 4]]]},
+        {"path": "", "property": "field", "component": "BoxCollider", "name": "isTrigger",
+         "keys": [[0, false], [1, true]]}]}}]})"));
+    w.load(nlohmann::json::parse(
+        R"({"version": 1, "nodes": [{"name": "Box", "position": [0, 0, 5], "components": [
+        {"type": "BoxCollider"}, {"type": "Animator", "controller": "controllers/grow"}]}]})"));
+    auto face = [&](QueryTriggers t) {
+        auto hit = w.physics().raycast(Vec3(0), Vec3(0, 0, 1), 20, std::nullopt, t);
+        return hit ? hit->distance : -1.0f;
+    };
+    EXPECT_NEAR(face(QueryTriggers::Ignore), 4.5f, 1e-3f);
+    w.steps(60);
+    EXPECT_NEAR(face(QueryTriggers::Collide), 3.0f, 1e-3f) << "the ray meets the grown box at its new face";
+    EXPECT_LT(face(QueryTriggers::Ignore), 0.0f) << "and the box is a trigger now";
+}
