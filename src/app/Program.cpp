@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
+#include "engine/reflect/NamedOperation.h"
 #include "engine/render/Display.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
@@ -43,6 +44,17 @@ std::string framePng(const std::string& dir, uint64_t frame) {
 
 int run(const CommandLine& cl) {
     registerAllTypes();
+    // Operations reached by name across modules are checked now, so a rename stops the program here.
+    bool misnamed = false;
+    for (const NamedOperation::Problem& p : NamedOperation::verifyAll()) {
+        if (p.typeMissing) {
+            logWarning("named operation " + p.message + "; calls to it do nothing in this build");
+        } else {
+            std::fprintf(stderr, "gloamhold: named operation %s\n", p.message.c_str());
+            misnamed = true;
+        }
+    }
+    if (misnamed) return 2;
     const std::filesystem::path assetRoot =
         cl.assets ? std::filesystem::path(*cl.assets) : Assets::defaultRoot();
     const GameSettings game = GameSettings::load(assetRoot);

@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/EventList.h"
+#include "engine/reflect/NamedOperation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -31,25 +32,11 @@ namespace gloam {
 
 namespace {
 
-// The zombie, the graveyard ending and the teleporter belong to the enemy, story and mechanics modules; the
-// character reaches them through the registry by their registered names, as scene events do, so this module
-// does not depend on them.
-Component* componentNamed(const Node& n, std::string_view type) {
-    for (auto& c : n.components())
-        if (c->typeInfo() && c->typeInfo()->name == type && !c->node().isDestroying()) return c.get();
-    return nullptr;
-}
-
-void callOperation(Component* c, std::string_view method) {
-    if (!c) return;
-    const MethodInfo* m = c->typeInfo()->method(method);
-    if (!m) return;
-    EventCall call;
-    call.target = c;
-    call.type = c->typeInfo();
-    call.method = m;
-    invokeCall(call);
-}
+// The zombie and the graveyard ending belong to the enemy and story modules; the character reaches them
+// through the registry by their registered names, as scene events do, so this module does not depend on them.
+// The program checks both names when it starts.
+const NamedOperation kKillEnemy{"ZombieControl", "killenemy"};
+const NamedOperation kEndGraveyard{"graveyardcontroller", "End"};
 
 constexpr float kDissolveStep = 0.05f;
 constexpr float kReappearStep = 0.02f;
@@ -111,14 +98,14 @@ void PlayerController::zombiecontact(Collider& other) {
     setKinematic(true);
     if (anm) anm->applyRootMotion = false;
     if (colid) colid->setEnabled(false);
-    callOperation(componentNamed(other.node(), "ZombieControl"), "killenemy");
+    kKillEnemy.call(other.node());
 }
 
 void PlayerController::finish() {
     float d = 0.2f;
     if (maincam)
-        if (Component* g = componentNamed(maincam->node(), "graveyardcontroller")) {
-            callOperation(g, "End");
+        if (kEndGraveyard.componentOn(maincam->node())) {
+            kEndGraveyard.call(maincam->node());
             d = 6;
         }
     if (control) control->lvlcomplete(d);
