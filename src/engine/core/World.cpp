@@ -279,11 +279,13 @@ void World::runFixedStep() {
     time_.inFixedStep_ = true;
     // Whatever the previous step's callbacks spawned starts before it sees its first step.
     startPending();
+    interpolation_.beforeStep();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     for (auto& [t, s] : systems_) s->fixedStep(*this, time_.fixedDeltaTime_);
+    interpolation_.afterStep();
     time_.inFixedStep_ = false;
     time_.fixedTime_ += time_.fixedDeltaTime_;
 }
@@ -332,7 +334,10 @@ void World::frame(double realDelta) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
+    // Drawn between the last two steps, put back at once: nothing after this sees the drawn pose.
+    interpolation_.apply(static_cast<float>(time_.fixedAccumulator_ / time_.fixedDeltaTime_));
     for (auto& [t, s] : systems_) s->render(*this);
+    interpolation_.restore();
     scheduler_.resumeEndOfFrame();
     flushDestroys();
     ++time_.frameCount_;

@@ -15,6 +15,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Node.h"
+#include "engine/core/PoseInterpolation.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -44,6 +45,8 @@ class World {
     Layers& layers() { return layers_; }
     Assets& assets() { return assets_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Nodes drawn at their pose between the last two fixed steps (bodies, cameras; see PoseInterpolation).
+    PoseInterpolation& interpolation() { return interpolation_; }
     SceneManager& scenes() { return *scenes_; }
 
     // The invisible parent of every scene root node; "/" in paths.
@@ -129,6 +132,7 @@ class World {
     Layers layers_;
     Assets assets_;
     Scheduler scheduler_;
+    PoseInterpolation interpolation_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     std::vector<Component*>

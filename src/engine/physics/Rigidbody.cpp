@@ -86,9 +86,11 @@ void Rigidbody::onEnable() {
         }
     }
     if (auto* ps = world().system<PhysicsSystem>()) ps->addBody(*this);
+    world().interpolation().track(node());
 }
 
 void Rigidbody::onDisable() {
+    world().interpolation().untrack(node());
     if (system_) {
         pendingVelocity_ = velocity();
         pendingAngular_ = angularVelocity();

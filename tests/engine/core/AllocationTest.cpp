@@ -6,8 +6,7 @@
 #include <new>
 
 #include "TestWorld.h"
-#include "app/GameSettings.h"
-#include "engine/input/ScriptedInput.h"
+#include "engine/core/Level1Play.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLOAM_COUNT_ALLOCATIONS 0  // the sanitizer owns operator new
@@ -45,32 +44,16 @@ __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept 
 namespace gloam {
 namespace {
 
-constexpr int kLevel = 6, kMainMenu = 2;
-
 TEST(Allocations, SteadyPlayOfLevelOneAllocatesOnlyForEvents) {
 #if !GLOAM_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under the address sanitizer";
 #else
-    test::StoreSandbox sandbox;
-    const GameSettings game = GameSettings::load(Assets::defaultRoot());
-    {
-        // The main menu makes the data the level reads, as a player's run does.
-        test::TestWorld menu;
-        game.apply(menu.world());
-        menu->scenes().loadBuildList();
-        menu->scenes().loadSceneNow(kMainMenu);
-        menu.step(5);
-    }
     for (const bool draw : {false, true}) {
         SCOPED_TRACE(draw ? "drawn" : "not drawn");
         EngineOptions options;
         options.draw = draw;
-        test::TestWorld tw(Assets::defaultRoot(), options);
-        game.apply(tw.world());
-        tw->input().addBackend(std::make_unique<ScriptedInput>(
-            ScriptedInput::fromFile(GLOAM_TEST_DIR "/scenes/level1_complete.txt")));
-        tw->scenes().loadBuildList();
-        tw->scenes().loadSceneNow(kLevel);
+        test::Level1Play play(options);
+        test::TestWorld& tw = play.tw();
         tw.step(240);  // warmed: every cache and list has reached its size
         const long before = g_allocations.load();
         tw.step(100);
