@@ -29,6 +29,8 @@ class Component : public Object {
     void setEnabled(bool on);
     // Enabled, on an active node, and past awake: the state in which hooks run.
     bool isActiveAndEnabled() const;
+    // Its start has run.
+    bool started() const { return started_; }
 
     // Starts a routine owned by this component: it runs at once up to its first wait and ends when this
     // component's node is destroyed or deactivated.

@@ -4,6 +4,7 @@
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/LifecycleAssert.h"
 #include "engine/core/Log.h"
 #include "engine/core/SmallSort.h"
 
@@ -20,22 +21,6 @@ struct CurrentScope {
 };
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
-
-#ifndef NDEBUG
-// The lifecycle's invariants, checked in debug and sanitizer builds: a broken one is an engine fault, not a
-// data mistake, so it stops the program where it happened.
-#define GLOAM_LIFECYCLE_ASSERT(cond, what)                                  \
-    do {                                                                    \
-        if (!(cond)) {                                                      \
-            logError(std::string("lifecycle invariant broken: ") + (what)); \
-            std::abort();                                                   \
-        }                                                                   \
-    } while (0)
-#else
-#define GLOAM_LIFECYCLE_ASSERT(cond, what) \
-    do {                                   \
-    } while (0)
-#endif
 
 World* World::current() {
     return g_current;

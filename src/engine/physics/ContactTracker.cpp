@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/LifecycleAssert.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,7 +57,11 @@ void forComponents(const Ref<Node>& ref, F&& fn) {
     if (!n || !n->activeInHierarchy()) return;
     for (size_t i = 0; i < n->components().size(); ++i) {
         Component* c = n->components()[i].get();
-        if (c->isActiveAndEnabled()) fn(*c);
+        if (!c->isActiveAndEnabled()) continue;
+        // Enabled by an earlier handler of this very step: it starts before it hears anything.
+        if (!c->started()) c->world().startPending();
+        GLOAM_LIFECYCLE_ASSERT(c->started(), "start runs before a contact reaches " + n->path());
+        fn(*c);
         if (!n->activeInHierarchy()) return;
     }
 }
