@@ -2,11 +2,13 @@
 // One running game: the node tree of the active scene, the clocks, input, random, layers, assets, routines,
 // the scene manager and the engine systems.
 //
-// The frame, in this order: pending scene load; time update; zero or more fixed steps (each: fixedUpdate of
-// every component, then every system's fixedStep — physics and its contact callbacks); input sampled once;
-// start of components not yet started; update; routines resumed; systems' frameUpdate (animation, audio);
-// lateUpdate; systems' render; end-of-frame routines; deferred destroys. With time scale 0 no fixed step runs
-// and scaled waits stand still.
+// The frame, in this order: pending scene load; time update; start of components not yet started; zero or
+// more fixed steps (each: start of what the last step made, fixedUpdate of every component, then every
+// system's fixedStep — physics, which starts what it must before its contact callbacks); input sampled once;
+// start again; update; routines resumed; systems' frameUpdate (animation, audio); lateUpdate; systems' render
+// (bodies and cameras drawn between their last two steps); end-of-frame routines; deferred destroys. No
+// component meets a fixed step or a contact before its start. With time scale 0 no fixed step runs and scaled
+// waits stand still.
 #include <memory>
 #include <string>
 #include <typeindex>
