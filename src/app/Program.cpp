@@ -20,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
+#include "engine/reflect/NamedOperation.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -77,6 +78,11 @@ void listUi(World& world) {
     std::fflush(stdout);
 }
 
+// A scene change is a moment the player expects the game to have saved: the writer catches up there.
+struct SaveFlushAtSceneChange : System {
+    void sceneUnloading(World&) override { saveStore().flush(); }
+};
+
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
@@ -85,6 +91,16 @@ std::string framePng(const std::string& dir, uint64_t frame) {
 
 int run(const CommandLine& cl) {
     registerAllTypes();
+    // Operations reached by name across modules are checked now, so a rename stops the program here.
+    bool misnamed = false;
+    // A type that is not registered at all belongs to a module still to come (the witch arrives with her
+    // level): its calls do nothing, and the game's own tests list which ones may be missing.
+    for (const NamedOperation::Problem& p : NamedOperation::verifyAll()) {
+        if (p.typeMissing) continue;
+        std::fprintf(stderr, "gloamhold: named operation %s\n", p.message.c_str());
+        misnamed = true;
+    }
+    if (misnamed) return 2;
     const std::filesystem::path assetRoot =
         cl.assets ? std::filesystem::path(*cl.assets) : Assets::defaultRoot();
     const GameSettings game = GameSettings::load(assetRoot);
@@ -94,6 +110,11 @@ int run(const CommandLine& cl) {
     if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
+    // Saves leave the frame for a writer thread; everything is on disk at each scene change and at exit.
+    saveStore().setWriteBehind(true);
+    struct WriterScope {
+        ~WriterScope() { saveStore().setWriteBehind(false); }
+    } writerScope;
 
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
@@ -109,6 +130,7 @@ int run(const CommandLine& cl) {
     World world(assetRoot);
     game.apply(world);
     world.random().seed(cl.seed);
+    world.cosmeticRandom().seed(cl.seed ^ 0x9e3779b97f4a7c15ull);
 
     EngineOptions options;
     options.headless = cl.headless;
@@ -121,6 +143,7 @@ int run(const CommandLine& cl) {
     if (placed && cl.sizeGiven) placed->width = cl.width, placed->height = cl.height;
     if (placed) options.width = placed->width, options.height = placed->height;
     installEngineSystems(world, options);
+    world.addSystem<SaveFlushAtSceneChange>();
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
     std::unique_ptr<WindowState> window;

@@ -102,9 +102,84 @@ SaveStoreSettings SaveStoreSettings::fromSettings(const nlohmann::json& settings
 }
 
 SaveStore::SaveStore() = default;
-SaveStore::~SaveStore() = default;
+SaveStore::~SaveStore() {
+    stopWriter();
+}
+
+void SaveStore::setWriteBehind(bool on) {
+    if (on == writeBehind_) return;
+    if (!on) stopWriter();
+    writeBehind_ = on;
+    if (on) {
+        stopping_ = false;
+        writer_ = std::thread([this] { writerLoop(); });
+    }
+}
+
+void SaveStore::stopWriter() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();  // the writer drains the queue before it stops
+    writeBehind_ = false;
+    reportWriterFailures();
+}
+
+void SaveStore::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) break;  // stopping, and everything is written
+        inFlight_ = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::string failure;
+        try {
+            atomic_file::write(inFlight_->file, inFlight_->data);
+        } catch (const std::exception& e) {
+            const std::string& key = inFlight_->key;
+            failure = "save(" + gloam::quoted(key) + ") failed: " + e.what();
+        }
+        lock.lock();
+        if (!failure.empty()) writerFailures_.push_back(std::move(failure));
+        inFlight_.reset();
+        if (queue_.empty()) drained_.notify_all();
+    }
+    drained_.notify_all();
+}
+
+void SaveStore::flush() {
+    if (writer_.joinable()) {
+        std::unique_lock lock(mutex_);
+        drained_.wait(lock, [this] { return queue_.empty() && !inFlight_; });
+    }
+    reportWriterFailures();
+}
+
+void SaveStore::reportWriterFailures() {
+    std::vector<std::string> failures;
+    {
+        std::lock_guard lock(mutex_);
+        failures.swap(writerFailures_);
+    }
+    for (const std::string& f : failures) reportOnce(f);
+}
+
+std::optional<std::string> SaveStore::queuedBytes(const std::filesystem::path& file) {
+    if (!writer_.joinable()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    // The newest value wins: a queued one is newer than the one being written.
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+        if (it->file == file) return it->data;
+    if (inFlight_ && inFlight_->file == file) return inFlight_->data;
+    return std::nullopt;
+}
 
 void SaveStore::reset() {
+    stopWriter();
     configured_ = false;
     warnedUnconfigured_ = false;
     encoding_ = true;
@@ -136,6 +211,7 @@ void SaveStore::configure(const SaveStoreSettings& settings) {
 }
 
 void SaveStore::setDirectory(std::filesystem::path dir) {
+    flush();
     dir_ = std::move(dir);
     if (dir_ != encoderDir_) encoder_.reset();
 }
@@ -219,10 +295,10 @@ const PasswordEncoder& SaveStore::encoder() {
 }
 
 std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std::filesystem::path& file) {
-    std::optional<std::string> bytes;
+    std::optional<std::string> bytes = queuedBytes(file);
     std::string fault;
     try {
-        bytes = atomic_file::read(file, kMaxFileBytes);
+        if (!bytes) bytes = atomic_file::read(file, kMaxFileBytes);
         if (!bytes) return std::nullopt;
     } catch (const std::length_error& e) {
         fault = e.what();
@@ -270,10 +346,23 @@ bool SaveStore::saveValue(const std::string& key, const SavedValue& value) {
         if (cleanedDir_ != *dir_) {
             // A write killed between create and rename leaves its temporary behind; before this
             // run's first write to the folder nothing of ours can be in flight.
+            flush();  // the writer's own temporaries are in flight only while it works
             atomic_file::removeTemporaries(*dir_);
             cleanedDir_ = *dir_;
         }
-        atomic_file::write(*file, data);
+        if (writer_.joinable()) {
+            reportWriterFailures();
+            std::lock_guard lock(mutex_);
+            auto same = std::find_if(queue_.begin(), queue_.end(),
+                                     [&](const QueuedWrite& w) { return w.file == *file; });
+            if (same != queue_.end())
+                same->data = std::move(data);  // coalesced: the older value was never on disk yet
+            else
+                queue_.push_back(QueuedWrite{*file, key, std::move(data)});
+            wake_.notify_one();
+        } else {
+            atomic_file::write(*file, data);
+        }
     } catch (const std::exception& e) {
         reportOnce("save(" + quoted(key) + ") failed: " + e.what());
         return false;
@@ -324,6 +413,7 @@ bool SaveStore::exists(const std::string& key) {
 
 void SaveStore::deleteAll() {
     if (!ready("deleteAll", "")) return;
+    flush();  // ordered with the saves before it
     std::error_code ec;
     if (!std::filesystem::is_directory(*dir_, ec)) return;
     for (const auto& entry : std::filesystem::directory_iterator(*dir_, ec)) {
@@ -345,6 +435,7 @@ void SaveStore::deleteAll() {
 std::vector<std::pair<std::string, SavedValue>> SaveStore::entries() {
     std::vector<std::pair<std::string, SavedValue>> out;
     if (!ready("entries", "")) return out;
+    flush();
     std::error_code ec;
     if (!std::filesystem::is_directory(*dir_, ec)) return out;
     std::vector<std::pair<std::string, std::filesystem::path>> files;

@@ -4,13 +4,17 @@
 #include "platform/PasswordEncoder.h"
 #include "platform/SavedValue.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,7 +74,17 @@ class SaveStore {
     void setDirectory(std::filesystem::path dir);
     std::filesystem::path directory();
 
-    // Saves return true when the value is on disk; a failure is reported and returns false.
+    // With write-behind on (the game turns it on), a save encodes its value at once and leaves the disk work
+    // (write, flush, rename, sync) to a writer thread, so a checkpoint costs the frame no fsync. Writes
+    // reach the disk in the order they were made; a key saved again before its last value was written is
+    // written once, with the newer value. Loads see every save at once. A kill may lose the last moment's
+    // writes, never tear a file or lose an older value. Off (the default), each save is on disk on return.
+    void setWriteBehind(bool on);
+    // Waits until every save made so far is on disk (scene changes and exit call it).
+    void flush();
+
+    // Saves return true when the value is accepted (on disk, or queued for the writer); a failure is
+    // reported and returns false.
     bool save(const std::string& key, bool value);
     bool save(const std::string& key, std::int32_t value);
     // A string literal would otherwise silently convert to bool.
@@ -104,7 +118,16 @@ class SaveStore {
     static void resetForTests(const std::filesystem::path& dir);
 
   private:
+    struct QueuedWrite {
+        std::filesystem::path file;
+        std::string key;
+        std::string data;
+    };
     void reset();
+    void writerLoop();
+    void stopWriter();
+    std::optional<std::string> queuedBytes(const std::filesystem::path& file);
+    void reportWriterFailures();
     bool ready(const char* operation, const std::string& key);
     std::optional<std::filesystem::path> fileFor(const std::string& key);
     const PasswordEncoder& encoder();
@@ -123,6 +146,16 @@ class SaveStore {
     std::filesystem::path cleanedDir_;  // the folder already cleared of stale temporaries
     std::set<std::string> reported_;
     std::function<void(const std::string&)> observer_;
+
+    // The writer thread's queue, guarded by mutex_. inFlight_ is the write being done outside the lock.
+    bool writeBehind_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_, drained_;
+    std::deque<QueuedWrite> queue_;
+    std::optional<QueuedWrite> inFlight_;
+    std::vector<std::string> writerFailures_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 // The game's one store, configured by the start-up scene.

@@ -1,14 +1,16 @@
 // The program as players and scripts run it: exit statuses, the save dump, the event log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "GameBinary.h"
 #include "app/CommandLine.h"
+#include "app/EngineSetup.h"
+#include "engine/reflect/NamedOperation.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
@@ -140,4 +142,16 @@ TEST(Program, ListUiPrintsEveryPressableElementWithItsLabel) {
     EXPECT_NE(r.out.find("ui /Canvas/Confirm "), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << "ten languages and the confirm button\n"
                                                                 << r.out;
+}
+
+// Every operation the game reaches by name across its modules resolves in the built program; only the witch,
+// whose module is still to come, may be missing, and a rename anywhere fails here.
+TEST(Program, EveryOperationReachedByNameResolves) {
+    gloam::registerAllTypes();
+    std::vector<std::string> problems;
+    for (const auto& p : gloam::NamedOperation::verifyAll())
+        if (p.message.rfind("NamedTarget", 0) != 0 &&  // the engine test's own deliberate mistakes
+            !(p.typeMissing && p.message.rfind("witchController.", 0) == 0))
+            problems.push_back(p.message);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }

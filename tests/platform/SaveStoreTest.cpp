@@ -429,3 +429,86 @@ TEST(SaveStoreSettingsTest, ReadsPasswordAndKdfFromTheSettingsFile) {
 
 }  // namespace
 }  // namespace gloam
+
+namespace gloam {
+namespace {
+
+TEST(SaveStoreWriteBehind, LoadsSeeSavesAtOnceAndFlushPutsTheNewestOnDiskInOrder) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    test::ReportCapture reports;
+    SaveStore store;
+    configureForTest(store, dir);
+    store.setWriteBehind(true);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(store.save("curchkpnt", i));
+        ASSERT_TRUE(store.save("canchkpnt", i % 2 == 0));
+        EXPECT_EQ(store.loadInt("curchkpnt"), i) << "a load sees the save before it at once";
+        EXPECT_EQ(store.loadBool("canchkpnt"), i % 2 == 0);
+    }
+    store.saveValue("layout", layout(1, 2, 0.5f));
+    EXPECT_EQ(*store.loadValue("layout"), layout(1, 2, 0.5f));
+    store.flush();
+    EXPECT_TRUE(std::filesystem::exists(dir / hexName("layout")));
+    // A second store reads only the disk: it finds the newest value of every key.
+    SaveStore reader;
+    configureForTest(reader, dir);
+    EXPECT_EQ(reader.loadInt("curchkpnt"), 199);
+    EXPECT_FALSE(reader.loadBool("canchkpnt"));
+    // deleteAll comes after the saves before it, however far behind the writer is.
+    store.save("ftime", 1);
+    store.deleteAll();
+    store.flush();
+    EXPECT_FALSE(reader.exists("ftime"));
+    EXPECT_FALSE(store.exists("curchkpnt"));
+    store.setWriteBehind(false);
+    EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
+}
+
+// As the synchronous store's kill test: whatever moment the writer thread is killed at, each key holds one
+// whole value, and a key written before the saves began is never lost.
+TEST(SaveStoreWriteBehind, KillingTheWriterLeavesWholeValuesAndKeepsOlderKeys) {
+    const SavedValue a = layout(1.5f, 2.5f, 0.25f);
+    SavedValue b = layout(-3.0f, 4.0f, 1.0f);
+    b.value["extra"] = std::string(300, 'b');
+    for (int delay : {300, 3000, 12000, 40000}) {
+        SCOPED_TRACE(delay);
+        test::TempDir tmp;
+        const auto dir = tmp / "saves";
+        {
+            SaveStore first;
+            configureForTest(first, dir);
+            ASSERT_TRUE(first.saveValue("setting", a));
+            ASSERT_TRUE(first.save("levels", 3));
+        }
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveStore writer;
+            configureForTest(writer, dir);
+            writer.setWriteBehind(true);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (unsigned i = 0; std::chrono::steady_clock::now() < until; ++i) {
+                writer.saveValue("setting", i % 2 ? a : b);
+                writer.save("counter", static_cast<std::int32_t>(i));
+            }
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delay));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        test::ReportCapture reports;
+        SaveStore after;
+        configureForTest(after, dir);
+        std::optional<SavedValue> v = after.loadValue("setting");
+        ASSERT_TRUE(v);
+        EXPECT_TRUE(*v == a || *v == b);
+        EXPECT_EQ(after.loadInt("levels"), 3);
+        EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
+    }
+}
+
+}  // namespace
+}  // namespace gloam

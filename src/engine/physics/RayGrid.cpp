@@ -66,7 +66,8 @@ void RayGrid::unlink(Item& item) {
                     *p = list.back();
                     list.pop_back();
                 }
-                if (list.empty()) cells_.erase(it);
+                // An emptied cell is kept with its capacity: bodies move through the same cells again and
+                // again, and placing them then allocates nothing.
             }
 }
 

@@ -241,6 +241,10 @@ void LoadContext::fail(const std::string& message) const {
     throw LoadError(where() + ": " + message);
 }
 
+void LoadContext::claimField(const void* object, const std::string& name) {
+    if (!given_.emplace(object, name).second) fail("\"" + name + "\" is given twice for this node");
+}
+
 void LoadContext::defer(std::function<void(const LoadContext&)> fn) {
     deferred_.push_back({nodePath, field, self, root, std::move(fn)});
 }

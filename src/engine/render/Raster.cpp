@@ -367,6 +367,36 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     }
 }
 
+void Raster::cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c) {
+    if (coverage.empty() || coverage.width != dst.w || coverage.height != dst.h || c.a == 0 || !valid())
+        return;
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+    const uint32_t full = weight(c.a);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* cov =
+            coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width - dst.x;
+        uint32_t* out = at(0, y);
+        for (int x = x0; x < x1;) {
+            if ((cov[x] >> 24) == 255) {
+                int end = x + 1;
+                while (end < x1 && (cov[end] >> 24) == 255) ++end;
+                if (full == 256)
+                    fillRow(out + x, end - x, rgb);
+                else
+                    blendRow(out + x, end - x, rgb, full);
+                x = end;
+                continue;
+            }
+            if (const uint32_t a = (cov[x] >> 24) * c.a / 255; a > 0)
+                out[x] = blendPixel(out[x], rgb, weight(a));
+            ++x;
+        }
+    }
+}
+
 void Raster::stretchFrom(const Raster& source) {
     if (!source.valid() || !valid()) return;
     for (int y = 0; y < height_; ++y) {

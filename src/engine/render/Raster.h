@@ -66,6 +66,9 @@ class Raster {
     // Part of an image (src, in its pixels) onto dst, scaled to the nearest texel when sizes differ, its
     // colour and alpha multiplied by tint, blended by alpha.
     void blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+    // Colour c at the coverage held in the alpha of an image of dst's size placed at dst (the cached rounded
+    // shapes of the UI): fully covered runs are filled like a rectangle, edges blended pixel by pixel.
+    void cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c);
     // The whole of another raster scaled onto this one's full frame (a lower render scale shown full size).
     void stretchFrom(const Raster& source);
 

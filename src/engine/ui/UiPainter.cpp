@@ -139,9 +139,10 @@ void UiPainter::roundedFlat(const UiShape& s, float radius) {
     }
     key.radius =
         static_cast<int>(std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}));
-    key.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
     key.outline = s.outline > 0 ? std::max(1, static_cast<int>(std::lround(s.outline))) : 0;
-    target_->blit(shapeImage(key), SDL_Rect{0, 0, key.w, key.h}, at, SDL_Color{255, 255, 255, 255});
+    // The cached image is coverage only; colour and opacity come in at the blit, so a fading or
+    // colour-changing panel reuses one image instead of making one per frame.
+    target_->cover(shapeImage(key), at, c);
 }
 
 const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
@@ -152,8 +153,7 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
     e.image = RasterImage(key.w, key.h);
     const float r = static_cast<float>(key.radius);
     const float hx = key.w * 0.5f, hy = key.h * 0.5f;
-    const uint32_t rgb = key.rgba >> 8;
-    const float alpha = static_cast<float>(key.rgba & 0xff);
+    constexpr uint32_t kWhite = 0xffffff;
     for (int y = 0; y < key.h; ++y) {
         const float qy = std::abs(y + 0.5f - hy) - (hy - r);
         for (int x = 0; x < key.w; ++x) {
@@ -164,8 +164,8 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
             // An outline also fades out inside, one band key.outline wide along the edge.
             if (key.outline > 0)
                 coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
-            const auto a = static_cast<uint32_t>(std::lround(alpha * coverage));
-            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | rgb;
+            const auto a = static_cast<uint32_t>(std::lround(255.0f * coverage));
+            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | kWhite;
         }
     }
     return e.image;

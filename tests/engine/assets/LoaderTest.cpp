@@ -174,3 +174,44 @@ TEST(Loader, RecordsRoundTripThroughJson) {
     EXPECT_EQ(back.speed, 0.1f);
     EXPECT_THROW(fromJson(nlohmann::json::parse(R"({"hp": true})"), back), LoadError);
 }
+
+TEST(Loader, AFieldGivenTwiceForOneObjectIsALoadError) {
+    (void)kLoaderTypesRegistered;
+    struct Case {
+        const char* name;
+        const char* node;
+        const char* expected;
+    } cases[] = {
+        // Both entries reach the instance's one Probe; the second list would free what the first one's
+        // references are waiting to be written into.
+        {"two entries of one type on an instance",
+         R"({"name": "T", "template": "templates/pair", "components": [
+                {"type": "Probe", "targets": ["/T"]}, {"type": "Probe", "targets": ["/T", "/T/Inner"]}]})",
+         "<bad>: /T: field 'Probe.targets': \"targets\" is given twice for this node"},
+        {"override paths that reach one child twice",
+         R"({"name": "T", "template": "templates/pair", "overrides": {
+                "Inner": {"components": [{"type": "Probe", "targets": ["/T"]}]},
+                "Inner/": {"components": [{"type": "Probe", "targets": ["/T"]}]}}})",
+         "\"targets\" is given twice for this node"},
+        {"a node key given by the node and by an override of itself",
+         R"({"name": "T", "template": "templates/pair", "position": [1, 0, 0], "overrides": {
+                "": {"position": [2, 0, 0]}}})",
+         "field 'position': \"position\" is given twice for this node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        tw->assets().putJson("templates/pair",
+                             nlohmann::json::parse(R"({"version": 1, "node": {"name": "Pair",
+            "components": [{"type": "Probe", "targets": ["/Inner"]}],
+            "children": [{"name": "Inner", "components": [{"type": "Probe", "label": "inner"}]}]}})"));
+        std::string message = "(loaded)";
+        try {
+            tw.load(nlohmann::json::parse(std::string(R"({"nodes": [)") + c.node + "]}"), "bad");
+        } catch (const LoadError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_EQ(tw->root().childCount(), 0u);
+    }
+}
