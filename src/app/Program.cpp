@@ -19,6 +19,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/render/Display.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
 #include "platform/SaveDump.h"
@@ -36,6 +37,13 @@ std::string framePng(const std::string& dir, uint64_t frame) {
     return (std::filesystem::path(dir) / name).string();
 }
 
+// One line on standard error and, when the player is at a window rather than a terminal, a message box
+// they dismiss.
+void tellPlayer(const CommandLine& cl, const std::string& message) {
+    std::fprintf(stderr, "gloamhold: %s\n", message.c_str());
+    if (!cl.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Gloamhold", message.c_str(), nullptr);
+}
+
 int run(const CommandLine& cl) {
     registerAllTypes();
     const std::filesystem::path assetRoot =
@@ -44,9 +52,24 @@ int run(const CommandLine& cl) {
 
     const DataPaths paths =
         DataPaths::resolve(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+    // Held until the program ends: even the save dump may set a damaged file aside.
+    DataFolderLock lock;
+    std::string lockWhy;
+    const DataFolderLock::Outcome locked = lock.acquire(paths, lockWhy);
+    if (locked == DataFolderLock::Outcome::HeldByOther) {
+        tellPlayer(cl, "the game is already running with the data folder " + lockWhy +
+                           "; close it first (nothing was written)");
+        return 2;
+    }
     if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
+    if (locked == DataFolderLock::Outcome::Unwritable) {
+        tellPlayer(cl, "cannot write the data folder " + lockWhy +
+                           "; playing on, but nothing will be saved this run");
+        saveStore().setUnwritable(lockWhy);
+        preferences().setUnwritable(lockWhy);
+    }
 
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });

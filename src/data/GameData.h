@@ -23,8 +23,8 @@ struct FirstRunDefaults {
 gamepadsetting firstGamepadSetting();
 
 // Run by the main menu when its scene starts, every time. Each missing key among "gamepad", "ftime" (with the
-// whole first-run set) and "tut" is written on its own; then the current level attempt is reset:
-// "canchkpnt" = false, "curchkpnt" = -1, "curcoins" = 10.
+// whole first-run set, "ftime" itself written last) and "tut" is written on its own; then the current level
+// attempt is reset: "canchkpnt" = false, "curchkpnt" = -1, "curcoins" = 10.
 void firstRunInitialisation(const FirstRunDefaults& defaults);
 
 // Erases every key of the save store (the preferences stay) and loads the start-up scene.

@@ -1,11 +1,13 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <stdexcept>
 #include <system_error>
 
@@ -120,7 +122,8 @@ bool createExclusive(const std::filesystem::path& target, std::string_view data)
 std::optional<std::string> read(const std::filesystem::path& file, std::size_t maxBytes) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
+        // ENOTDIR: a file stands where a folder on the path should be, so this file cannot exist either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         fail("cannot open", file);
     }
     struct stat st {};
@@ -178,10 +181,25 @@ bool isTemporary(const std::filesystem::path& file) {
     return file.filename().string().starts_with(kTempPrefix);
 }
 
+bool isOwnedByARunningProcess(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (!name.starts_with(kTempPrefix)) return false;
+    const std::string_view rest = std::string_view(name).substr(kTempPrefix.size());
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (ec != std::errc() || end == rest.data() || pid <= 0 || end == rest.data() + rest.size() ||
+        *end != '-')
+        return false;  // not a name write() makes: nobody's
+    // Our own writes may be in flight (another thread); another live process's too. EPERM means the process
+    // exists under another user.
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 void removeTemporaries(const std::filesystem::path& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (isTemporary(entry.path())) std::filesystem::remove(entry.path(), ec);
+        if (isTemporary(entry.path()) && !isOwnedByARunningProcess(entry.path()))
+            std::filesystem::remove(entry.path(), ec);
     }
 }
 

@@ -35,8 +35,11 @@ std::filesystem::path setAside(const std::filesystem::path& file);
 // True for the temporary files that write() creates; a kill between create and rename leaves them.
 bool isTemporary(const std::filesystem::path& file);
 
-// Removes temporary files that an interrupted write left in `dir`. Only one process is expected to
-// write a data folder at a time.
+// True for a temporary whose writer (the process id in its name) is still running: this one or another.
+bool isOwnedByARunningProcess(const std::filesystem::path& file);
+
+// Removes temporary files that an interrupted write left in `dir`, and only those: a temporary of a
+// process still running may be about to be renamed into place.
 void removeTemporaries(const std::filesystem::path& dir);
 
 // Flushes the folder's entry list, so a rename or a removal in it survives a power loss.

@@ -71,6 +71,7 @@ bool Preferences::load() {
 bool Preferences::store(const std::string& key, OrderedJson value) {
     load();
     values_[key] = std::move(value);
+    if (!unwritable_.empty()) return false;
     try {
         std::filesystem::path path = file();
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -137,6 +138,7 @@ void Preferences::resetForTests(const std::filesystem::path& file) {
     p.cleaned_ = false;
     p.values_ = OrderedJson::object();
     p.reported_.clear();
+    p.unwritable_.clear();
 }
 
 }  // namespace gloam

@@ -30,6 +30,9 @@ class Preferences {
     std::int32_t getInt(const std::string& key);
     bool setInt(const std::string& key, std::int32_t value);
 
+    // As SaveStore::setUnwritable: sets fail without a report each; values still hold for the run.
+    void setUnwritable(std::string reason) { unwritable_ = std::move(reason); }
+
     // Puts the process-wide preferences back to never-read, using `file`. References stay valid.
     static void resetForTests(const std::filesystem::path& file);
 
@@ -43,6 +46,7 @@ class Preferences {
     bool cleaned_ = false;  // stale temporaries removed from the file's folder
     OrderedJson values_ = OrderedJson::object();
     std::set<std::string> reported_;
+    std::string unwritable_;
 };
 
 // The game's one preferences store.

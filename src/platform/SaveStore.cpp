@@ -14,7 +14,6 @@ namespace gloam {
 
 namespace {
 
-constexpr const char* kSaltFile = "key.salt";
 constexpr std::string_view kKeyPrefix = "k";
 constexpr std::string_view kKeySuffix = ".sav";
 
@@ -116,6 +115,7 @@ void SaveStore::reset() {
     cleanedDir_.clear();
     reported_.clear();
     observer_ = nullptr;
+    unwritable_.clear();
 }
 
 void SaveStore::configure(Serializer, Encoder, std::string password, bool encoding, KdfLimits limits) {
@@ -189,33 +189,27 @@ const PasswordEncoder& SaveStore::encoder() {
     if (encoder_ && encoderDir_ == *dir_) return *encoder_;
     encoder_.reset();
     std::filesystem::create_directories(*dir_);
-    const std::filesystem::path saltFile = *dir_ / kSaltFile;
-    std::optional<KdfParams> params;
-    for (int attempt = 0; attempt < 2 && !params; ++attempt) {
-        std::optional<std::string> text;
-        try {
-            text = atomic_file::read(saltFile, 4096);
-        } catch (const std::length_error&) {
-            text = "";  // far too long: handled as damaged below
-        }
-        if (!text) {
-            // link-based creation: if another process made a salt meanwhile, use that one.
-            KdfParams fresh = KdfParams::create(limits_);
-            if (atomic_file::createExclusive(saltFile, fresh.serialize())) params = fresh;
-            continue;
-        }
-        try {
-            params = KdfParams::parse(*text);
-        } catch (const SaveFormatError& e) {
-            auto aside = atomic_file::setAside(saltFile);
-            reportOnce("the key salt " + saltFile.string() + " is damaged (" + e.what() + "); set aside as " +
-                       aside.string() + " and replaced, so saves written before it no longer load");
-        }
-    }
-    if (!params) throw std::runtime_error("cannot create the key salt " + saltFile.string());
-    encoder_ = std::make_unique<PasswordEncoder>(password_, *params);
+    std::vector<std::string> notices;
+    const KdfParams params = KeySalt::loadOrCreate(*dir_, limits_, folderHasKeys(), notices);
+    for (const std::string& n : notices) reportOnce("the key salt " + n);
+    encoder_ = std::make_unique<PasswordEncoder>(password_, params);
     encoderDir_ = *dir_;
     return *encoder_;
+}
+
+bool SaveStore::folderHasKeys() {
+    // Only sealed files depend on the salt; junk under a key's name is damage whatever the salt.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir_, ec)) {
+        if (!keyOfFileName(entry.path().filename().string())) continue;
+        try {
+            auto bytes = atomic_file::read(entry.path(), kMaxFileBytes);
+            if (bytes && PasswordEncoder::looksSealed(*bytes)) return true;
+        } catch (const std::exception&) {
+            // Unreadable here is reported when the key itself is read.
+        }
+    }
+    return false;
 }
 
 std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std::filesystem::path& file) {
@@ -239,6 +233,9 @@ std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std:
             if (fault.empty()) return v;
         } catch (const SaveFormatError& e) {
             fault = e.what();
+        } catch (const SaltUnavailable& e) {
+            reportOnce(e.what());
+            return std::nullopt;
         } catch (const std::exception& e) {
             reportOnce("cannot decode key " + quoted(key) + ": " + e.what());
             return std::nullopt;
@@ -257,6 +254,7 @@ std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std:
 
 bool SaveStore::saveValue(const std::string& key, const SavedValue& value) {
     if (!ready("save", key)) return false;
+    if (!unwritable_.empty()) return false;
     auto file = fileFor(key);
     if (!file) return false;
     if (std::string fault = typeFault(value); !fault.empty()) {
@@ -274,6 +272,9 @@ bool SaveStore::saveValue(const std::string& key, const SavedValue& value) {
             cleanedDir_ = *dir_;
         }
         atomic_file::write(*file, data);
+    } catch (const SaltUnavailable& e) {
+        reportOnce(e.what());
+        return false;
     } catch (const std::exception& e) {
         reportOnce("save(" + quoted(key) + ") failed: " + e.what());
         return false;

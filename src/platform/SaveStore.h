@@ -43,8 +43,9 @@ struct SaveStoreSettings {
 //
 // Key files are named "k" + hex of the key's bytes + ".sav", so no key (with '/', "..", spaces or
 // any unicode) can name a file outside the folder; keys are limited to kMaxKeyBytes. The folder
-// also holds "key.salt" (salt and Argon2id limits of the folder's key), which deleteAll keeps: the
-// password alone never decides the key, and old saves stay readable when the limits setting changes.
+// also holds "key.salt" and its copy (salt and Argon2id limits of the folder's key, see KeySalt), which
+// deleteAll keeps: the password alone never decides the key, and old saves stay readable when the limits
+// setting changes.
 //
 // Must be configured before any access; until then every call is reported (once) and does nothing
 // or returns zero. Main thread only.
@@ -96,6 +97,10 @@ class SaveStore {
     // Every readable key, sorted by key (byte order), for the save dump.
     std::vector<std::pair<std::string, SavedValue>> entries();
 
+    // The program found the folder unwritable at start and has said so once: from now on saves fail without a
+    // report each (the game plays on, keeping nothing). An empty reason lifts it.
+    void setUnwritable(std::string reason) { unwritable_ = std::move(reason); }
+
     // Called after each successful save with its key (the program's `--log` prints `save KEY`).
     void setSaveObserver(std::function<void(const std::string& key)> observer);
 
@@ -108,6 +113,7 @@ class SaveStore {
     bool ready(const char* operation, const std::string& key);
     std::optional<std::filesystem::path> fileFor(const std::string& key);
     const PasswordEncoder& encoder();
+    bool folderHasKeys();
     std::optional<SavedValue> readFile(const std::string& key, const std::filesystem::path& file);
     void reportOnce(const std::string& message);
     void reportMismatch(const std::string& key, const std::string& found, std::string_view wanted);
@@ -123,6 +129,7 @@ class SaveStore {
     std::filesystem::path cleanedDir_;  // the folder already cleared of stale temporaries
     std::set<std::string> reported_;
     std::function<void(const std::string&)> observer_;
+    std::string unwritable_;
 };
 
 // The game's one store, configured by the start-up scene.

@@ -8,6 +8,7 @@
 
 #include "GameBinary.h"
 #include "app/CommandLine.h"
+#include "platform/DataFolderLock.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
@@ -75,6 +76,34 @@ TEST(Program, ClearErrorsExitWithStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+TEST(Program, ASecondCopyOnTheSameDataFolderSaysSoAndWritesNothing) {
+    gloam::test::TempDir dir;
+    gloam::DataFolderLock runningCopy;
+    std::string why;
+    ASSERT_EQ(runningCopy.acquire(gloam::DataPaths::forDataDir(dir.path()), why),
+              gloam::DataFolderLock::Outcome::Held)
+        << why;
+    for (const char* args : {"--headless --no-draw --scene 2 --frames 5", "--dump-save"}) {
+        const Result r = runGame(std::string(args) + " --data-dir " + dir.path().string(), true);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "gloamhold: the game is already running with the data folder " +
+                             dir.path().string() + "; close it first (nothing was written)\n")
+            << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "saves"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.xml"));
+}
+
+TEST(Program, AnUnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
+    gloam::test::TempDir dir;
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string data = (dir / "file" / "data").string();
+    const Result r = runGame("--headless --no-draw --scene 2 --frames 5 --data-dir " + data, true);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "gloamhold: cannot write the data folder " + data + ": Not a directory" +
+                         "; playing on, but nothing will be saved this run\n");
 }
 
 TEST(CommandLine, ParsesEveryOptionAndRejectsBadValues) {

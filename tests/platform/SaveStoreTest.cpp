@@ -134,7 +134,8 @@ TEST_F(SaveStoreTest, ExistsAndDeleteAllKeepSaltSetAsideFilesAndPreferences) {
     store.deleteAll();
     for (const char* key : {"ftime", "lvls", "curcoins", "tut"}) EXPECT_FALSE(store.exists(key)) << key;
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_EQ(test::fileNames(dir), (std::vector<std::string>{hexName("broken") + ".bad", "key.salt"}));
+    EXPECT_EQ(test::fileNames(dir),
+              (std::vector<std::string>{hexName("broken") + ".bad", "key.salt", "key.salt.copy"}));
 
     Preferences nextRun;
     nextRun.setFile(tmp / "preferences.xml");
@@ -229,20 +230,71 @@ TEST_F(SaveStoreTest, SecondDamageOfAKeyKeepsTheFirstSetAsideCopy) {
     EXPECT_EQ(reports.messages.size(), 2u);
 }
 
-TEST_F(SaveStoreTest, ADamagedSaltIsReplacedAndAbsurdLimitsAreNeverTried) {
+TEST_F(SaveStoreTest, AMissingOrDamagedSaltIsRestoredFromItsCopyAndNamed) {
     ASSERT_TRUE(store.save("lvls", 2));
-    for (const char* salt :
-         {"garbage", "gloamhold-kdf 1 argon2id13 1 1099511627776 00112233445566778899aabbccddeeff\n"}) {
-        SCOPED_TRACE(salt);
-        writeBytes(dir / "key.salt", salt);
+    const std::string good = readBytes(dir / "key.salt");
+    ASSERT_EQ(readBytes(dir / "key.salt.copy"), good);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::string kHex = "00112233445566778899aabbccddeeff";
+    for (const Case& c : std::vector<Case>{
+             {"original deleted", [&] { std::filesystem::remove(dir / "key.salt"); }},
+             {"original garbage", [&] { writeBytes(dir / "key.salt", "garbage"); }},
+             // Sixteen passes and 1 GiB: a start of seconds and a gigabyte, never written by the game.
+             {"absurd limits",
+              [&] { writeBytes(dir / "key.salt", "gloamhold-kdf 1 argon2id13 16 1073741824 " + kHex); }},
+             {"copy deleted", [&] { std::filesystem::remove(dir / "key.salt.copy"); }},
+             {"copy damaged", [&] { writeBytes(dir / "key.salt.copy", "x"); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.damage();
         test::ReportCapture local;
         SaveStore nextRun;
         configureForTest(nextRun, dir);
-        EXPECT_EQ(nextRun.loadInt("lvls"), 0);
-        EXPECT_EQ(local.countContaining("key salt"), 1u);
-        ASSERT_TRUE(nextRun.save("lvls", 3));
-        EXPECT_EQ(nextRun.loadInt("lvls"), 3);
+        EXPECT_EQ(nextRun.loadInt("lvls"), 2);
+        EXPECT_EQ(readBytes(dir / "key.salt"), good);
+        EXPECT_EQ(readBytes(dir / "key.salt.copy"), good);
+        EXPECT_FALSE(std::filesystem::exists(fileOf("lvls").string() + ".bad"));
+        const bool copyWasDeleted = std::string(c.name) == "copy deleted";
+        EXPECT_EQ(local.countContaining("key.salt"), copyWasDeleted ? 0u : 1u);
     }
+}
+
+TEST_F(SaveStoreTest, WithBothSaltFilesLostTheKeysWaitUntouchedForTheSaltsReturn) {
+    ASSERT_TRUE(store.save("lvls", 2));
+    const std::string good = readBytes(dir / "key.salt");
+    writeBytes(dir / "key.salt",
+               "gloamhold-kdf 1 argon2id13 1 1099511627776 00112233445566778899aabbccddeeff\n");
+    std::filesystem::remove(dir / "key.salt.copy");
+    {
+        test::ReportCapture local;
+        SaveStore lostRun;
+        configureForTest(lostRun, dir);
+        EXPECT_EQ(lostRun.loadInt("lvls"), 0);
+        EXPECT_FALSE(lostRun.save("lvls", 9)) << "a save with a new salt would strand the old keys";
+        EXPECT_FALSE(lostRun.save("tut", true));
+        ASSERT_EQ(local.messages.size(), 1u);
+        EXPECT_NE(local.messages[0].find((dir / "key.salt").string() + " is damaged"), std::string::npos)
+            << local.messages[0];
+        EXPECT_TRUE(std::filesystem::exists(fileOf("lvls")));
+        EXPECT_FALSE(std::filesystem::exists(fileOf("lvls").string() + ".bad"));
+    }
+    writeBytes(dir / "key.salt", good);
+    SaveStore restoredRun;
+    configureForTest(restoredRun, dir);
+    EXPECT_EQ(restoredRun.loadInt("lvls"), 2);
+
+    // Clearing every key is the way out without the salt: a fresh one is made, the lost one kept aside.
+    writeBytes(dir / "key.salt", "garbage");
+    std::filesystem::remove(dir / "key.salt.copy");
+    SaveStore clearingRun;
+    configureForTest(clearingRun, dir);
+    clearingRun.deleteAll();
+    ASSERT_TRUE(clearingRun.save("lvls", 3));
+    EXPECT_EQ(clearingRun.loadInt("lvls"), 3);
+    EXPECT_EQ(readBytes(dir / "key.salt.bad"), "garbage");
 }
 
 TEST_F(SaveStoreTest, KdfLimitsSettingOnlyAppliesToNewFolders) {
@@ -396,6 +448,30 @@ TEST(SaveStoreCrash, KillingASaveAtAnyMomentLeavesTheOldOrTheNewValue) {
         ASSERT_TRUE(after.save("ftime", 1));
         for (const auto& name : test::fileNames(dir)) EXPECT_FALSE(name.starts_with(".tmp-")) << name;
     }
+}
+
+// Another copy's write in flight (or one of this process's) must survive a clean-up; only what a dead
+// writer left, or a name no writer makes, goes.
+TEST(SaveStoreCrash, CleanUpRemovesOnlyTemporariesNoRunningProcessCanOwn) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    std::filesystem::create_directories(dir);
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string mine = ".tmp-" + std::to_string(::getpid()) + "-9";
+    const std::string parent = ".tmp-" + std::to_string(::getppid()) + "-3";
+    const std::string gone = ".tmp-" + std::to_string(dead) + "-1";
+    for (const auto& name : {mine, parent, gone, std::string(".tmp-stray")}) writeBytes(dir / name, "x");
+    SaveStore store;
+    configureForTest(store, dir);
+    ASSERT_TRUE(store.save("ftime", 1));
+    const auto names = test::fileNames(dir);
+    EXPECT_EQ(std::count(names.begin(), names.end(), mine), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), parent), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".tmp-stray"), 0);
 }
 
 TEST(SaveStoreSettingsTest, ReadsPasswordAndKdfFromTheSettingsFile) {
