@@ -13,6 +13,7 @@
 #include "app/EngineSetup.h"
 #include "app/GameSettings.h"
 #include "app/Screen.h"
+#include "data/GameData.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -61,9 +62,10 @@ int run(const CommandLine& cl) {
                            "; close it first (nothing was written)");
         return 2;
     }
-    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
+    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, expectPreferences, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
+    expectPreferences(preferences());
     if (locked == DataFolderLock::Outcome::Unwritable) {
         tellPlayer(cl, "cannot write the data folder " + lockWhy +
                            "; playing on, but nothing will be saved this run");

@@ -1,10 +1,12 @@
 #include "data/GameData.h"
 
+#include "data/Language.h"
 #include "data/SaveKeys.h"
 #include "data/SceneIndex.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
+#include "platform/Preferences.h"
 #include "platform/SaveStore.h"
 
 namespace gloam {
@@ -38,6 +40,19 @@ void firstRunInitialisation(const FirstRunDefaults& d) {
     store.save(SaveKeys::Canchkpnt, false);
     store.save(SaveKeys::Curchkpnt, int32_t{-1});
     store.save(SaveKeys::Curcoins, int32_t{10});
+}
+
+void expectPreferences(Preferences& prefs) {
+    prefs.expect(PrefKeys::Language, [](const OrderedJson& v) -> std::string {
+        const std::string value = v.get<std::string>();
+        if (value.empty() || Language::fieldFor(value)) return {};
+        return "not one of the ten languages";
+    });
+    prefs.expect(PrefKeys::Curlvl, [](const OrderedJson& v) -> std::string {
+        const std::int64_t n = v.get<std::int64_t>();
+        if (n >= 0 && n <= SceneIndex::MaxLevelIndex + 1) return {};
+        return "not a level index (0 to " + std::to_string(SceneIndex::MaxLevelIndex + 1) + ")";
+    });
 }
 
 void deleteAllSavedData(World& world) {

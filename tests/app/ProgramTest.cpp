@@ -106,6 +106,25 @@ TEST(Program, AnUnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
                          "; playing on, but nothing will be saved this run\n");
 }
 
+TEST(Program, PreferencesOutsideTheirRangeOrNotTextReadAsUnsetInTheDump) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<string name=\"Language\">\xff\xfe</string>", "\"Language\" is not valid UTF-8 text"},
+        {"<string name=\"Language\">Klingon</string>", "\"Language\" holds \"Klingon\", not one of the ten"},
+        {"<int name=\"curlvl\">-5</int>", "\"curlvl\" holds -5, not a level index"},
+    };
+    for (const auto& [members, warning] : cases) {
+        SCOPED_TRACE(members);
+        gloam::test::TempDir dir;
+        std::ofstream(dir / "preferences.xml")
+            << "<value format=\"1\" type=\"preferences\"><object>" << members << "</object></value>";
+        const Result r = runGame("--dump-save --data-dir " + dir.path().string(), true);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("preference Language string \"\"\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("preference curlvl int 0\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    }
+}
+
 TEST(CommandLine, ParsesEveryOptionAndRejectsBadValues) {
     std::string err;
     auto c =
