@@ -31,6 +31,9 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// An output the run was asked for (a screenshot, a screenshot folder) could not be written: reported once by
+// the writer, and the run stops, whichever option named it.
+constexpr int kOutputFailed = 1;
 
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
@@ -96,7 +99,15 @@ int run(const CommandLine& cl) {
     installEngineSystems(world, options);
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
-    if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);
+    if (cl.screenshotDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*cl.screenshotDir, ec);
+        if (ec || !std::filesystem::is_directory(*cl.screenshotDir)) {
+            logError("cannot save screenshots into " + *cl.screenshotDir + ": " +
+                     (ec ? ec.message() : std::string("not a folder")));
+            return kOutputFailed;
+        }
+    }
     if (!cl.headless) installWindowInput(world);
     if (cl.replay)
         world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
@@ -122,11 +133,12 @@ int run(const CommandLine& cl) {
         world.frame(dt);
         clock += dt;
         // Screenshots come before present: a presented back buffer is undefined.
-        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0)
-            screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
+        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0 &&
+            !screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1))))
+            return kOutputFailed;
         const bool last = (cl.frames && frame + 1 >= *cl.frames) ||
                           (cl.seconds && clock >= *cl.seconds - 1e-9) || world.quitRequested();
-        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
+        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return kOutputFailed;
         screen->present();
         if (last) break;
         if (!cl.headless && !cl.fast) {

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "engine/core/FileRead.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -120,36 +122,7 @@ bool createExclusive(const std::filesystem::path& target, std::string_view data)
 }
 
 std::optional<std::string> read(const std::filesystem::path& file, std::size_t maxBytes) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        // ENOTDIR: a file stands where a folder on the path should be, so this file cannot exist either.
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        fail("cannot open", file);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail("cannot inspect", file);
-    if (!S_ISREG(st.st_mode)) {
-        errno = EISDIR;
-        fail("not a regular file:", file);
-    }
-    if (static_cast<std::size_t>(st.st_size) > maxBytes) {
-        throw std::length_error(file.string() + " is " + std::to_string(st.st_size) +
-                                " bytes, more than the " + std::to_string(maxBytes) + " allowed");
-    }
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read", file);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        // The file may grow after fstat; the cap holds regardless.
-        if (out.size() > maxBytes) throw std::length_error(file.string() + " grew past the size allowed");
-    }
-    return out;
+    return readRegularFile(file, maxBytes);
 }
 
 std::filesystem::path setAside(const std::filesystem::path& file) {

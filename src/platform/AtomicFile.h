@@ -24,8 +24,9 @@ void write(const std::filesystem::path& target, std::string_view data);
 // leaves the existing file alone when another writer got there first.
 bool createExclusive(const std::filesystem::path& target, std::string_view data);
 
-// The file's bytes, or nullopt when it does not exist. Throws std::length_error when the file is
-// larger than `maxBytes`, so a stray huge file cannot exhaust memory.
+// The file's bytes, or nullopt when it does not exist (see readRegularFile: anything but a regular
+// file is refused without blocking). Throws std::length_error when the file is larger than
+// `maxBytes`, so a stray huge file cannot exhaust memory.
 std::optional<std::string> read(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Renames a bad file out of the way, keeping it for inspection: `NAME` becomes `NAME.bad`, or

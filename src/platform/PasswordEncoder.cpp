@@ -143,6 +143,16 @@ SaltRead readSalt(const std::filesystem::path& file) {
     return r;
 }
 
+// Writes one of the pair back from the other; what went wrong, or "". The good one still serves this run.
+std::string restore(const std::filesystem::path& file, const KdfParams& params) {
+    try {
+        atomic_file::write(file, params.serialize());
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 std::string stateOf(const std::filesystem::path& file, const SaltRead& r) {
     return r.present ? file.string() + " is damaged (" + r.fault + ")" : file.string() + " is missing";
 }
@@ -156,14 +166,19 @@ KdfParams KeySalt::loadOrCreate(const std::filesystem::path& dir, KdfLimits limi
         const SaltRead m = readSalt(main), c = readSalt(copy);
         if (m.params) {
             if (!c.params || c.params->serialize() != m.params->serialize()) {
-                atomic_file::write(copy, m.params->serialize());
-                if (c.present) notices.push_back(stateOf(copy, c) + "; rewritten from " + main.string());
+                const std::string failed = restore(copy, *m.params);
+                if (c.present || !failed.empty())
+                    notices.push_back(stateOf(copy, c) + (failed.empty() ? "; rewritten from " + main.string()
+                                                                         : "; cannot rewrite it: " + failed));
             }
             return *m.params;
         }
         if (c.params) {
-            atomic_file::write(main, c.params->serialize());
-            notices.push_back(stateOf(main, m) + "; restored from its copy " + copy.string());
+            const std::string failed = restore(main, *c.params);
+            notices.push_back(stateOf(main, m) + (failed.empty()
+                                                      ? "; restored from its copy " + copy.string()
+                                                      : "; using its copy " + copy.string() +
+                                                            ", as it cannot be restored: " + failed));
             return *c.params;
         }
         if (folderHasKeys) {

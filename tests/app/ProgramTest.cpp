@@ -1,6 +1,8 @@
 // The program as players and scripts run it: exit statuses, the save dump, the event log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -70,7 +72,14 @@ TEST(Program, ClearErrorsExitWithStatusTwo) {
         {"--frames 1" + data, "no display"},
         {"--bogus", "unknown option --bogus"},
         {"--headless --replay /nonexistent/replay.txt" + data, "cannot read the input script"},
+        {"--headless --no-draw --seconds nan" + data, "--seconds needs a finite number"},
+        {"--headless --no-draw --frames 1 --data-dir ''", "--data-dir needs a path"},
+        // Neither plays as an empty script nor reads until memory runs out.
+        {"--headless --no-draw --replay " + dir.path().string() + data, "is a folder, not a regular file"},
+        {"--headless --no-draw --replay /dev/zero" + data, "is a character device, not a regular file"},
+        {"--headless --no-draw --replay " + (dir / "fifo").string() + data, "is a FIFO, not a regular file"},
     };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (auto& c : cases) {
         const Result r = runGame(c.args, true);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
@@ -122,6 +131,22 @@ TEST(Program, PreferencesOutsideTheirRangeOrNotTextReadAsUnsetInTheDump) {
         EXPECT_NE(r.out.find("preference Language string \"\"\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("preference curlvl int 0\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    }
+}
+
+TEST(Program, AnOutputThatCannotBeWrittenIsOneErrorWithOneStatus) {
+    gloam::test::TempDir dir;
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string run = "--headless --frames 3 --data-dir " + (dir / "data").string();
+    const std::string blocked = (dir / "file" / "shots").string();
+    for (const std::string& outputs :
+         {"--screenshot " + blocked + "/last.png", "--screenshot-every 1 " + blocked,
+          "--screenshot-every 1 " + (dir / "file").string()}) {
+        SCOPED_TRACE(outputs);
+        const Result r = runGame(run + " " + outputs, true);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(countLines(r.out, "error: cannot save screenshot"), 1) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
 }
 

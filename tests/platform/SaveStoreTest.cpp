@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -472,6 +473,59 @@ TEST(SaveStoreCrash, CleanUpRemovesOnlyTemporariesNoRunningProcessCanOwn) {
     EXPECT_EQ(std::count(names.begin(), names.end(), parent), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), ".tmp-stray"), 0);
+}
+
+// A FIFO would block open() for ever and a device read without end; each is named for what it is and left.
+TEST(SaveStoreFiles, AnythingButARegularFileIsRefusedWithoutBlockingAndLeftInPlace) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    {
+        SaveStore first;
+        configureForTest(first, dir);
+        ASSERT_TRUE(first.save("lvls", 4));
+        ASSERT_TRUE(first.save("ftime", 1));
+    }
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* kind;
+    } cases[] = {
+        {"FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+        {"symlink to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a character device"},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = dir / hexName("ftime");
+        std::filesystem::remove_all(key);
+        c.plant(key);
+        test::ReportCapture reports;
+        SaveStore run;
+        configureForTest(run, dir);
+        EXPECT_EQ(run.loadInt("ftime"), 0);
+        EXPECT_EQ(run.loadInt("lvls"), 4);
+        ASSERT_EQ(reports.messages.size(), 1u);
+        EXPECT_NE(reports.messages[0].find(c.kind), std::string::npos) << reports.messages[0];
+        EXPECT_FALSE(std::filesystem::exists(key.string() + ".bad"));
+
+        // In place of the salt, the copy stands in.
+        std::filesystem::remove(dir / "key.salt");
+        c.plant(dir / "key.salt");
+        SaveStore saltRun;
+        configureForTest(saltRun, dir);
+        EXPECT_EQ(saltRun.loadInt("lvls"), 4);
+        EXPECT_EQ(reports.countContaining(c.kind), 2u);
+        std::filesystem::remove_all(dir / "key.salt");
+        std::filesystem::copy_file(dir / "key.salt.copy", dir / "key.salt");
+
+        Preferences prefs;
+        std::filesystem::remove_all(tmp / "preferences.xml");
+        c.plant(tmp / "preferences.xml");
+        prefs.setFile(tmp / "preferences.xml");
+        EXPECT_EQ(prefs.getInt("curlvl"), 0);
+        EXPECT_EQ(reports.countContaining(c.kind), 3u);
+    }
 }
 
 TEST(SaveStoreSettingsTest, ReadsPasswordAndKdfFromTheSettingsFile) {

@@ -1,9 +1,10 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -55,11 +56,7 @@ void ScriptedInput::registerVerb(const std::string& name, Verb run, VerbCheck ch
 }
 
 ScriptedInput ScriptedInput::fromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot read the input script");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), path);
+    return fromText(readRequiredFile<LoadError>(path, kMaxFileBytes, "the input script"), path);
 }
 
 ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string& source) {
