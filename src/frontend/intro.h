@@ -29,6 +29,7 @@ class intro : public Component {
     static void reflect(Reflector<intro>& r);
 
   private:
+    void chooseNextScene();
     std::shared_ptr<AsyncOperation> opr;  // the background load, held until nextlvl allows it
 };
 

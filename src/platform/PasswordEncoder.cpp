@@ -1,6 +1,7 @@
 #include "platform/PasswordEncoder.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/KeyDerivation.h"
 #include "platform/SavedValue.h"
 
 #include <sodium.h>
@@ -206,12 +207,7 @@ KdfParams KeySalt::loadOrCreate(const std::filesystem::path& dir, KdfLimits limi
 
 PasswordEncoder::PasswordEncoder(std::string_view password, const KdfParams& params) {
     startSodium();
-    if (crypto_pwhash(key_.data(), key_.size(), password.data(), password.size(), params.salt.data(),
-                      params.opsLimit, static_cast<size_t>(params.memLimit),
-                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        throw std::runtime_error("deriving the save key failed (out of memory for " +
-                                 std::to_string(params.memLimit) + " bytes?)");
-    }
+    key_ = key_derivation::derive(password, params);
 }
 
 PasswordEncoder::~PasswordEncoder() {

@@ -104,6 +104,8 @@ SaveStore::SaveStore() = default;
 SaveStore::~SaveStore() = default;
 
 void SaveStore::reset() {
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
     configured_ = false;
     warnedUnconfigured_ = false;
     encoding_ = true;
@@ -129,6 +131,29 @@ void SaveStore::configure(Serializer, Encoder, std::string password, bool encodi
     encoding_ = encoding;
     limits_ = limits;  // only matters when a folder gets its first salt
     configured_ = true;
+    deriveAhead();
+}
+
+void SaveStore::deriveAhead() {
+    if (!encoding_ || encoder_ || pending_.valid()) return;
+    std::filesystem::path dir;
+    try {
+        dir = directory();
+    } catch (const std::exception&) {
+        return;  // reported by the first access
+    }
+    // Only for a folder that already has its salt: a fresh one is made by the first save, never by a start
+    // that saves nothing (the save dump, a read-only folder).
+    std::error_code ec;
+    if (!std::filesystem::exists(dir / KeySalt::kFileName, ec)) return;
+    const bool hasKeys = folderHasKeys(dir);
+    pending_ = std::async(std::launch::async, [dir, hasKeys, password = password_, limits = limits_] {
+        Derived d;
+        d.dir = dir;
+        const KdfParams params = KeySalt::loadOrCreate(dir, limits, hasKeys, d.notices);
+        d.encoder = std::make_unique<PasswordEncoder>(password, params);
+        return d;
+    });
 }
 
 void SaveStore::configure(const SaveStoreSettings& settings) {
@@ -186,21 +211,33 @@ std::optional<std::filesystem::path> SaveStore::fileFor(const std::string& key) 
 }
 
 const PasswordEncoder& SaveStore::encoder() {
+    if (pending_.valid()) {
+        try {
+            Derived d = pending_.get();
+            for (const std::string& n : d.notices) reportOnce("the key salt " + n);
+            if (!encoder_ && d.dir == *dir_) {
+                encoder_ = std::move(d.encoder);
+                encoderDir_ = d.dir;
+            }
+        } catch (const std::exception&) {
+            // Derived again below, where the failure is reported as for any access.
+        }
+    }
     if (encoder_ && encoderDir_ == *dir_) return *encoder_;
     encoder_.reset();
     std::filesystem::create_directories(*dir_);
     std::vector<std::string> notices;
-    const KdfParams params = KeySalt::loadOrCreate(*dir_, limits_, folderHasKeys(), notices);
+    const KdfParams params = KeySalt::loadOrCreate(*dir_, limits_, folderHasKeys(*dir_), notices);
     for (const std::string& n : notices) reportOnce("the key salt " + n);
     encoder_ = std::make_unique<PasswordEncoder>(password_, params);
     encoderDir_ = *dir_;
     return *encoder_;
 }
 
-bool SaveStore::folderHasKeys() {
+bool SaveStore::folderHasKeys(const std::filesystem::path& dir) {
     // Only sealed files depend on the salt; junk under a key's name is damage whatever the salt.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(*dir_, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (!keyOfFileName(entry.path().filename().string())) continue;
         try {
             auto bytes = atomic_file::read(entry.path(), kMaxFileBytes);

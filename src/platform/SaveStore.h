@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -60,6 +61,8 @@ class SaveStore {
     SaveStore& operator=(const SaveStore&) = delete;
 
     // Once per run, before any other access. An empty password is refused (reported, stays unconfigured).
+    // For a folder that has its key salt, the key is derived on a worker from here on, so a splash screen can
+    // show meanwhile; the first access that needs it waits for it.
     void configure(Serializer serializer, Encoder encoder, std::string password, bool encoding,
                    KdfLimits limits = KdfLimits::Interactive);
     // The start-up scene's form: XML, password encoder, encoding on.
@@ -110,10 +113,11 @@ class SaveStore {
 
   private:
     void reset();
+    void deriveAhead();
     bool ready(const char* operation, const std::string& key);
     std::optional<std::filesystem::path> fileFor(const std::string& key);
     const PasswordEncoder& encoder();
-    bool folderHasKeys();
+    static bool folderHasKeys(const std::filesystem::path& dir);
     std::optional<SavedValue> readFile(const std::string& key, const std::filesystem::path& file);
     void reportOnce(const std::string& message);
     void reportMismatch(const std::string& key, const std::string& found, std::string_view wanted);
@@ -130,6 +134,12 @@ class SaveStore {
     std::set<std::string> reported_;
     std::function<void(const std::string&)> observer_;
     std::string unwritable_;
+    struct Derived {
+        std::filesystem::path dir;
+        std::unique_ptr<PasswordEncoder> encoder;
+        std::vector<std::string> notices;
+    };
+    std::future<Derived> pending_;  // the worker's key, taken by the first access that needs it
 };
 
 // The game's one store, configured by the start-up scene.

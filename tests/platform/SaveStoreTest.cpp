@@ -298,6 +298,29 @@ TEST_F(SaveStoreTest, WithBothSaltFilesLostTheKeysWaitUntouchedForTheSaltsReturn
     EXPECT_EQ(readBytes(dir / "key.salt.bad"), "garbage");
 }
 
+// A folder with saves has its key derived on a worker from configure() on; what it finds is the same, and a
+// repair it made is reported once, on the caller's thread.
+TEST_F(SaveStoreTest, AKeyDerivedAheadReadsAndReportsAsOneDerivedOnFirstUse) {
+    ASSERT_TRUE(store.save("lvls", 6));
+    std::filesystem::remove(dir / "key.salt");
+    {
+        test::ReportCapture local;
+        SaveStore ahead;
+        configureForTest(ahead, dir);
+        EXPECT_EQ(local.messages.size(), 0u) << "nothing reported from the worker";
+        EXPECT_EQ(ahead.loadInt("lvls"), 6);
+        EXPECT_EQ(local.countContaining("restored from its copy"), 1u);
+        ASSERT_TRUE(ahead.save("lvls", 7));
+    }
+    SaveStore elsewhere;  // pointed at another folder after configure: the worker's key is not used there
+    configureForTest(elsewhere, dir);
+    elsewhere.setDirectory(tmp / "other");
+    EXPECT_EQ(elsewhere.loadInt("lvls"), 0);
+    ASSERT_TRUE(elsewhere.save("lvls", 1));
+    elsewhere.setDirectory(dir);
+    EXPECT_EQ(elsewhere.loadInt("lvls"), 7);
+}
+
 TEST_F(SaveStoreTest, KdfLimitsSettingOnlyAppliesToNewFolders) {
     ASSERT_TRUE(store.save("lvls", 5));
     const std::string saltBefore = readBytes(dir / "key.salt");
