@@ -10,7 +10,7 @@
 namespace gloam {
 
 class AsyncOperation;
-class AudioClip;
+struct AudioClip;
 class Light;
 class RawImage;
 
