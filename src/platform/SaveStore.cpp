@@ -64,10 +64,6 @@ std::string typeFault(const SavedValue& v) {
     return {};
 }
 
-std::string quoted(const std::string& key) {
-    return "\"" + key + "\"";
-}
-
 }  // namespace
 
 SaveStoreSettings SaveStoreSettings::fromSettings(const nlohmann::json& settings) {
@@ -98,6 +94,10 @@ SaveStoreSettings SaveStoreSettings::fromSettings(const nlohmann::json& settings
         }
     }
     return out;
+}
+
+std::string SaveStore::quoted(const std::string& key) {
+    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 SaveStore::SaveStore() = default;
@@ -203,7 +203,7 @@ bool SaveStore::ready(const char* operation, const std::string& key) {
 
 std::optional<std::filesystem::path> SaveStore::fileFor(const std::string& key) {
     if (key.size() > kMaxKeyBytes) {
-        reportOnce("key " + quoted(key.substr(0, 40) + "...") + " is " + std::to_string(key.size()) +
+        reportOnce("key " + quoted(key.substr(0, 40)) + "... is " + std::to_string(key.size()) +
                    " bytes long, more than the " + std::to_string(kMaxKeyBytes) + " allowed");
         return std::nullopt;
     }

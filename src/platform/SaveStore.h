@@ -120,6 +120,8 @@ class SaveStore {
     static bool folderHasKeys(const std::filesystem::path& dir);
     std::optional<SavedValue> readFile(const std::string& key, const std::filesystem::path& file);
     void reportOnce(const std::string& message);
+    // A key as messages show it: quoted, control characters (a NUL too) escaped, so none cuts the line.
+    static std::string quoted(const std::string& key);
     void reportMismatch(const std::string& key, const std::string& found, std::string_view wanted);
 
     bool configured_ = false;
@@ -173,9 +175,9 @@ requires Reflectable<R> R SaveStore::load(const std::string& key) {
     }
     R out{};
     try {
-        fromJson(nlohmann::json(v->value), out, "saved key \"" + key + "\"");
+        fromJson(nlohmann::json(v->value), out, "saved key " + quoted(key));
     } catch (const std::exception& e) {
-        reportOnce("key \"" + key + "\" does not fit " + std::string(wanted) + " (" + e.what() +
+        reportOnce("key " + quoted(key) + " does not fit " + std::string(wanted) + " (" + e.what() +
                    "); it reads as never saved");
         return R{};
     }

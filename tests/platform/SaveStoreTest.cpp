@@ -321,6 +321,15 @@ TEST_F(SaveStoreTest, AKeyDerivedAheadReadsAndReportsAsOneDerivedOnFirstUse) {
     EXPECT_EQ(elsewhere.loadInt("lvls"), 7);
 }
 
+TEST_F(SaveStoreTest, KeysWithControlCharactersPrintEscapedAndWhole) {
+    const std::string key = std::string("lv\0ls\n\x1b", 7) + "end";
+    ASSERT_TRUE(store.save(key, 3));
+    EXPECT_FALSE(store.loadBool(key));
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("key \"lv\\u0000ls\\n\\u001bend\" holds a int"), std::string::npos)
+        << reports.messages[0];
+}
+
 TEST_F(SaveStoreTest, KdfLimitsSettingOnlyAppliesToNewFolders) {
     ASSERT_TRUE(store.save("lvls", 5));
     const std::string saltBefore = readBytes(dir / "key.salt");
