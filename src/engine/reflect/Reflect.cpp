@@ -327,13 +327,18 @@ Node* LoadContext::resolveNode(const std::string& path) const {
             continue;
         }
         Node* next = nullptr;
+        int matches = 0;
         for (auto& c : n->children())
             if (c->name() == part && !c->isDestroying()) {
-                next = c.get();
-                break;
+                if (!next) next = c.get();
+                ++matches;
             }
         if (!next)
             fail("reference \"" + path + "\": no node \"" + std::string(part) + "\" under " + n->path());
+        // Which of two same-named siblings is meant would depend on their order in the file: a silent guess.
+        if (matches > 1)
+            fail("reference \"" + path + "\" is ambiguous: " + std::to_string(matches) + " nodes named \"" +
+                 std::string(part) + "\" under " + n->path());
         n = next;
     }
     return n;

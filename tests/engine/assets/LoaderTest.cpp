@@ -149,6 +149,8 @@ TEST(Loader, BadDataStopsTheLoadWithOneMessageNamingFileNodeAndField) {
          "expected a list of 3 numbers"},
         {R"({"nodes": [{"nom": "A"}]})", "every node needs a \"name\" string"},
         {R"({"version": 2, "nodes": []})", "unsupported scene version 2"},
+        {R"({"nodes": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}], "components": [{"type": "Probe", "peer": "/A/B/..:Probe"}]}]})",
+         "<bad>: /A: field 'Probe.peer': reference \"/A/B/..\" is ambiguous: 2 nodes named \"B\" under /A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
