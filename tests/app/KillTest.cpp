@@ -1,5 +1,5 @@
 // The game killed (SIGKILL) at random moments of the first run and of a save-heavy level replay: after each
-// kill the next run must decode every key and, once the first run is marked done, find its whole set.
+// kill the next run must decode every key and find the whole first-run set.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -55,45 +55,55 @@ TEST(KillTest, KilledAtRandomMomentsTheNextRunDecodesEveryKeyAndFindsTheWholeFir
     constexpr int kKills = 50;
     const std::string replay = std::string(GLOAM_TEST_DIR) + "/scenes/level1_deaths.txt";
     int killedMidRun = 0;
+    auto argsFor = [&](bool level, const std::string& data) {
+        return level
+                   ? std::vector<std::string>{"--headless", "--no-draw", "--scene", "6",          "--seconds",
+                                              "30",         "--replay",  replay,    "--data-dir", data}
+                   : std::vector<std::string>{"--headless", "--no-draw", "--scene",    "2",
+                                              "--frames",   "5",         "--data-dir", data};
+    };
+    // How long each kind of run takes here, so the kills spread over the whole run on any machine.
+    auto timeOf = [&](bool level) {
+        gloam::test::TempDir probe;
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        ::waitpid(spawnGame(argsFor(level, probe.path().string())), &status, 0);
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                     start);
+    };
+    const std::chrono::microseconds menuTime = timeOf(false), levelTime = timeOf(true);
     std::unique_ptr<gloam::test::TempDir> dir;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill));
-        if (kill % 10 == 0) dir = std::make_unique<gloam::test::TempDir>();  // a first run again
-        const std::string data = dir->path().string();
-        // Mostly the main menu (the first run and the attempt reset), every third a level with its saves.
+        // Two of three runs are a first run on a fresh folder (the main menu writes the first-run set); the
+        // third plays a level with its saves on the folder the last one left.
         const bool level = kill % 3 == 2;
-        const std::vector<std::string> args =
-            level ? std::vector<std::string>{"--headless", "--no-draw", "--scene", "6",          "--seconds",
-                                             "30",         "--replay",  replay,    "--data-dir", data}
-                  : std::vector<std::string>{"--headless", "--no-draw", "--scene",    "2",
-                                             "--frames",   "5",         "--data-dir", data};
-        const pid_t pid = spawnGame(args);
+        if (!level) dir = std::make_unique<gloam::test::TempDir>();
+        const std::string data = dir->path().string();
+        const pid_t pid = spawnGame(argsFor(level, data));
         ASSERT_GT(pid, 0);
+        const auto span = (level ? levelTime : menuTime).count();
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, level ? 400000 : 120000)(rng)));
+            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, span)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         killedMidRun += WIFSIGNALED(status);
 
+        // The next run: the menu again, which must complete an interrupted first run; then every key decodes.
+        ASSERT_EQ(gloam::test::runGame("--headless --no-draw --scene 2 --frames 5 --data-dir " + data).status,
+                  0);
         const gloam::test::GameRun dump = gloam::test::runGame("--dump-save --data-dir " + data);
         ASSERT_EQ(dump.status, 0) << dump.out;
         EXPECT_EQ(dump.out.find("error"), std::string::npos) << "every key decodes:\n" << dump.out;
-        if (dump.out.find("\nftime int 1\n") != std::string::npos ||
-            dump.out.rfind("ftime int 1\n", 0) == 0) {
-            for (const char* key : kFirstRunKeys)
-                EXPECT_NE(dump.out.find(std::string(key) + " "), std::string::npos)
-                    << key << " missing though the first run is marked done:\n"
-                    << dump.out;
-        }
+        for (const char* key : kFirstRunKeys)
+            EXPECT_NE(("\n" + dump.out).find("\n" + std::string(key) + " "), std::string::npos)
+                << key << " missing after the next run:\n"
+                << dump.out;
     }
     // Most kills must land mid-run, or the test proves nothing.
     EXPECT_GE(killedMidRun, kKills * 3 / 4);
-    // And the run after the last kill completes the first run.
-    const std::string data = dir->path().string();
-    ASSERT_EQ(gloam::test::runGame("--headless --no-draw --scene 2 --frames 5 --data-dir " + data).status, 0);
-    const gloam::test::GameRun dump = gloam::test::runGame("--dump-save --data-dir " + data);
-    for (const char* key : kFirstRunKeys)
-        EXPECT_NE(dump.out.find(std::string(key) + " "), std::string::npos) << key;
-    std::printf("kill test: seed %u, %d kills, %d mid-run\n", seed, kKills, killedMidRun);
+    std::printf("kill test: seed %u, %d kills, %d mid-run (runs of %lld and %lld ms)\n", seed, kKills,
+                killedMidRun, static_cast<long long>(menuTime.count() / 1000),
+                static_cast<long long>(levelTime.count() / 1000));
 }
