@@ -15,6 +15,7 @@
 #include "app/GameSettings.h"
 #include "app/Screen.h"
 #include "app/WindowState.h"
+#include "data/GameData.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
 #include "platform/SaveDump.h"
@@ -34,6 +36,9 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// An output the run was asked for (a screenshot, a screenshot folder) could not be written: reported once by
+// the writer, and the run stops, whichever option named it.
+constexpr int kOutputFailed = 1;
 
 // Holds a window to its frame rate on a fixed schedule: each frame's deadline is one period after the last
 // one's, not after the moment the sleep ended, so a late wake-up shortens the next wait instead of adding up
@@ -89,6 +94,13 @@ std::string framePng(const std::string& dir, uint64_t frame) {
     return (std::filesystem::path(dir) / name).string();
 }
 
+// One line on standard error and, when the player is at a window rather than a terminal, a message box
+// they dismiss.
+void tellPlayer(const CommandLine& cl, const std::string& message) {
+    std::fprintf(stderr, "gloamhold: %s\n", message.c_str());
+    if (!cl.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Gloamhold", message.c_str(), nullptr);
+}
+
 int run(const CommandLine& cl) {
     registerAllTypes();
     // Operations reached by name across modules are checked now, so a rename stops the program here.
@@ -107,7 +119,16 @@ int run(const CommandLine& cl) {
 
     const DataPaths paths =
         DataPaths::resolve(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
-    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
+    // Held until the program ends: even the save dump may set a damaged file aside.
+    DataFolderLock lock;
+    std::string lockWhy;
+    const DataFolderLock::Outcome locked = lock.acquire(paths, lockWhy);
+    if (locked == DataFolderLock::Outcome::HeldByOther) {
+        tellPlayer(cl, "the game is already running with the data folder " + lockWhy +
+                           "; close it first (nothing was written)");
+        return 2;
+    }
+    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, expectPreferences, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
     // Saves leave the frame for a writer thread; everything is on disk at each scene change and at exit.
@@ -115,6 +136,13 @@ int run(const CommandLine& cl) {
     struct WriterScope {
         ~WriterScope() { saveStore().setWriteBehind(false); }
     } writerScope;
+    expectPreferences(preferences());
+    if (locked == DataFolderLock::Outcome::Unwritable) {
+        tellPlayer(cl, "cannot write the data folder " + lockWhy +
+                           "; playing on, but nothing will be saved this run");
+        saveStore().setUnwritable(lockWhy);
+        preferences().setUnwritable(lockWhy);
+    }
 
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
@@ -152,7 +180,15 @@ int run(const CommandLine& cl) {
             window = std::make_unique<WindowState>(w, windowFile);
             if (placed) window->apply(*placed);
         }
-    if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);
+    if (cl.screenshotDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*cl.screenshotDir, ec);
+        if (ec || !std::filesystem::is_directory(*cl.screenshotDir)) {
+            logError("cannot save screenshots into " + *cl.screenshotDir + ": " +
+                     (ec ? ec.message() : std::string("not a folder")));
+            return kOutputFailed;
+        }
+    }
     if (!cl.headless) installWindowInput(world);
     if (cl.replay)
         world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
@@ -180,12 +216,13 @@ int run(const CommandLine& cl) {
         world.frame(dt);
         clock += dt;
         // Screenshots come before present: a presented back buffer is undefined.
-        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0)
-            screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
+        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0 &&
+            !screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1))))
+            return kOutputFailed;
         const bool last = (cl.frames && frame + 1 >= *cl.frames) ||
                           (cl.seconds && clock >= *cl.seconds - 1e-9) || world.quitRequested();
         if (last && cl.listUi) listUi(world);
-        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
+        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return kOutputFailed;
         screen->present();
         if (last) break;
         if (!cl.headless && !cl.fast)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,8 +48,9 @@ struct SaveStoreSettings {
 //
 // Key files are named "k" + hex of the key's bytes + ".sav", so no key (with '/', "..", spaces or
 // any unicode) can name a file outside the folder; keys are limited to kMaxKeyBytes. The folder
-// also holds "key.salt" (salt and Argon2id limits of the folder's key), which deleteAll keeps: the
-// password alone never decides the key, and old saves stay readable when the limits setting changes.
+// also holds "key.salt" and its copy (salt and Argon2id limits of the folder's key, see KeySalt), which
+// deleteAll keeps: the password alone never decides the key, and old saves stay readable when the limits
+// setting changes.
 //
 // Must be configured before any access; until then every call is reported (once) and does nothing
 // or returns zero. Main thread only.
@@ -63,6 +65,8 @@ class SaveStore {
     SaveStore& operator=(const SaveStore&) = delete;
 
     // Once per run, before any other access. An empty password is refused (reported, stays unconfigured).
+    // For a folder that has its key salt, the key is derived on a worker from here on, so a splash screen can
+    // show meanwhile; the first access that needs it waits for it.
     void configure(Serializer serializer, Encoder encoder, std::string password, bool encoding,
                    KdfLimits limits = KdfLimits::Interactive);
     // The start-up scene's form: XML, password encoder, encoding on.
@@ -110,6 +114,10 @@ class SaveStore {
     // Every readable key, sorted by key (byte order), for the save dump.
     std::vector<std::pair<std::string, SavedValue>> entries();
 
+    // The program found the folder unwritable at start and has said so once: from now on saves fail without a
+    // report each (the game plays on, keeping nothing). An empty reason lifts it.
+    void setUnwritable(std::string reason) { unwritable_ = std::move(reason); }
+
     // Called after each successful save with its key (the program's `--log` prints `save KEY`).
     void setSaveObserver(std::function<void(const std::string& key)> observer);
 
@@ -128,11 +136,15 @@ class SaveStore {
     void stopWriter();
     std::optional<std::string> queuedBytes(const std::filesystem::path& file);
     void reportWriterFailures();
+    void deriveAhead();
     bool ready(const char* operation, const std::string& key);
     std::optional<std::filesystem::path> fileFor(const std::string& key);
     const PasswordEncoder& encoder();
+    static bool folderHasKeys(const std::filesystem::path& dir);
     std::optional<SavedValue> readFile(const std::string& key, const std::filesystem::path& file);
     void reportOnce(const std::string& message);
+    // A key as messages show it: quoted, control characters (a NUL too) escaped, so none cuts the line.
+    static std::string quoted(const std::string& key);
     void reportMismatch(const std::string& key, const std::string& found, std::string_view wanted);
 
     bool configured_ = false;
@@ -156,6 +168,13 @@ class SaveStore {
     std::vector<std::string> writerFailures_;
     bool stopping_ = false;
     std::thread writer_;
+    std::string unwritable_;
+    struct Derived {
+        std::filesystem::path dir;
+        std::unique_ptr<PasswordEncoder> encoder;
+        std::vector<std::string> notices;
+    };
+    std::future<Derived> pending_;  // the worker's key, taken by the first access that needs it
 };
 
 // The game's one store, configured by the start-up scene.
@@ -189,9 +208,9 @@ requires Reflectable<R> R SaveStore::load(const std::string& key) {
     }
     R out{};
     try {
-        fromJson(nlohmann::json(v->value), out, "saved key \"" + key + "\"");
+        fromJson(nlohmann::json(v->value), out, "saved key " + quoted(key));
     } catch (const std::exception& e) {
-        reportOnce("key \"" + key + "\" does not fit " + std::string(wanted) + " (" + e.what() +
+        reportOnce("key " + quoted(key) + " does not fit " + std::string(wanted) + " (" + e.what() +
                    "); it reads as never saved");
         return R{};
     }

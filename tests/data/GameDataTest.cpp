@@ -46,6 +46,45 @@ TEST(FirstRun, AFreshStoreGetsAllEighteenKeysWithTheirFirstValues) {
     EXPECT_EQ(s.loadInt("curcoins"), 10);
 }
 
+TEST(FirstRun, ARunKilledAtAnySaveOfTheFirstRunIsCompletedByTheNextStart) {
+    // The n-th save "kills" the run by throwing out of the store's observer once it is on disk; the next
+    // start must find the first-run set incomplete and write all of it.
+    struct Killed {};
+    for (int killAt = 1; killAt <= 16; ++killAt) {
+        SCOPED_TRACE("killed after save " + std::to_string(killAt));
+        test::StoreSandbox sandbox;
+        int saves = 0;
+        saveStore().setSaveObserver([&](const std::string&) {
+            if (++saves == killAt) throw Killed{};
+        });
+        bool killed = false;
+        try {
+            firstRunInitialisation(defaults());
+        } catch (const Killed&) {
+            killed = true;
+        }
+        saveStore().setSaveObserver(nullptr);
+        if (!killed) continue;
+        firstRunInitialisation(defaults());
+        EXPECT_EQ(saveStore().entries().size(), std::size(kAllKeys));
+        EXPECT_TRUE(saveStore().loadBool("ads"));
+        EXPECT_EQ(saveStore().load<settings>("setting").coins, 5);
+    }
+}
+
+TEST(FirstRun, AFailingSaveLeavesTheFirstRunUnmarkedSoItIsRetried) {
+    test::StoreSandbox sandbox;
+    // A folder where the "ads" key file should be makes that one save fail.
+    std::filesystem::create_directories(sandbox.dir() / "saves" / "k616473.sav");
+    test::ReportCapture reports;
+    firstRunInitialisation(defaults());
+    EXPECT_FALSE(saveStore().exists("ftime"));
+    std::filesystem::remove(sandbox.dir() / "saves" / "k616473.sav");
+    firstRunInitialisation(defaults());
+    EXPECT_EQ(saveStore().loadInt("ftime"), 1);
+    EXPECT_TRUE(saveStore().loadBool("ads"));
+}
+
 TEST(FirstRun, MenuEntryResetsTheAttemptButKeepsProgressAndEachMissingKeyIsWrittenOnItsOwn) {
     test::StoreSandbox sandbox;
     SaveStore& s = saveStore();

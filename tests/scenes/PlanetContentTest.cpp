@@ -11,6 +11,7 @@
 #include "app/GameSettings.h"
 #include "data/languageController.h"
 #include "engine/anim/LookAtConstraint.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/FontLibrary.h"
 #include "story/destroyEarth.h"

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/assets/Template.h"
+#include "engine/core/FileRead.h"
 
 namespace gloam {
 
@@ -62,11 +62,12 @@ const nlohmann::json& Assets::json(const std::string& name) {
     if (name.find("..") != std::string::npos || (!name.empty() && name.front() == '/'))
         throw LoadError("asset name \"" + name + "\" must stay inside the asset folder");
     const std::filesystem::path file = pathOf(name);
-    std::ifstream in(file);
-    if (!in) throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    if (!std::filesystem::exists(file))
+        throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    const std::string text = readRequiredFile<LoadError>(file, kMaxJsonBytes, "the asset \"" + name + "\"");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, nullptr, true, true);
+        j = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
         throw LoadError(file.string() + ": not valid JSON: " + e.what());
     }

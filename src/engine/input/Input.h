@@ -34,6 +34,7 @@ class Input {
     bool anyKeyDown() const;
     // "Horizontal" and "Vertical" in -1..1; unknown axes read 0.
     float getAxis(std::string_view name) const;
+    static bool isAxis(std::string_view name) { return name == "Horizontal" || name == "Vertical"; }
 
     // Back-end side: events between frames, applied at the next sample.
     void press(int code);

@@ -15,6 +15,9 @@ namespace gloam {
 
 class ScriptedInput : public InputBackend {
   public:
+    // A longer script is refused: it could only be damage (or /dev/zero), and is read whole.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
     struct Event {
         uint64_t frame = 0;
         std::string verb;

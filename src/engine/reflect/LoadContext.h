@@ -33,6 +33,8 @@ class LoadContext {
     Assets* assets = nullptr;  // null when assets may not be referenced
     Node* root = nullptr;      // what a path starting with "/" starts from
     Node* self = nullptr;      // what a path starting with "." starts from
+    bool checkRanges =
+        true;  // numbers must lie in their kind's range; off for records the game stored itself
 
     [[noreturn]] void fail(const std::string& message) const;
     std::string where() const;

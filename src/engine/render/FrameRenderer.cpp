@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 
@@ -144,7 +145,7 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
         emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
     };
     auto pieces = [pieceSize](float len) {
-        return std::clamp(static_cast<int>(std::ceil(len / pieceSize)), 1, 16);
+        return static_cast<int>(math::clampFinite(std::ceil(len / pieceSize), 1, 16));
     };
     if (fs == 4) {
         // Planar quads: a grid of smaller quads, corners by bilinear interpolation.
@@ -479,7 +480,7 @@ void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& col
 
 void FrameRenderer::drawSky(Raster& target, const SDL_Rect& vp, const Color& top, const Color& bottom,
                             const Grading& grading) {
-    auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto q = [](float v) { return static_cast<Uint8>(math::clamp01(v) * 255.0f + 0.5f); };
     for (int y = vp.y; y < vp.y + vp.h; ++y) {
         const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
         const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);

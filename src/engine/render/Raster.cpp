@@ -115,11 +115,11 @@ inline uint32_t packRgb(SDL_Color c) {
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
 inline int first(float x) {
-    return static_cast<int>(std::ceil(std::clamp(x, -kFarPixel, kFarPixel) - 0.5f));
+    return static_cast<int>(std::ceil(math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f));
 }
 
 inline uint8_t channel(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    return static_cast<uint8_t>(math::clampFinite(v, 0.0f, 255.0f) + 0.5f);
 }
 
 inline float lerp(float a, float b, float t) {
@@ -301,8 +301,8 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
                 auto mix = [&](auto get) { return b0 * get(t[0]) + b1 * get(t[1]) + b2 * get(t[2]); };
                 const float u = mix([](const SDL_Vertex* q) { return q->tex_coord.x; });
                 const float w = mix([](const SDL_Vertex* q) { return q->tex_coord.y; });
-                const int tx = std::clamp(static_cast<int>(u * image->width), 0, image->width - 1);
-                const int ty = std::clamp(static_cast<int>(w * image->height), 0, image->height - 1);
+                const int tx = static_cast<int>(math::clampFinite(u * image->width, 0, image->width - 1));
+                const int ty = static_cast<int>(math::clampFinite(w * image->height, 0, image->height - 1));
                 const uint32_t texel = image->pixels[static_cast<size_t>(ty) * image->width + tx];
                 const float r = mix([](const SDL_Vertex* q) { return float(q->color.r); });
                 const float g = mix([](const SDL_Vertex* q) { return float(q->color.g); });

@@ -14,6 +14,7 @@
 #include <SDL_rect.h>
 #include <SDL_render.h>
 
+#include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
 namespace gloam {
@@ -24,7 +25,7 @@ inline constexpr float kFarPixel = 1e7f;
 
 // The nearest whole pixel of a coordinate, clamped as above.
 inline int roundToPixel(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, -kFarPixel, kFarPixel)));
+    return static_cast<int>(std::lround(math::clampFinite(v, -kFarPixel, kFarPixel)));
 }
 
 // An image for drawing: 0xAARRGGBB pixels, straight (not premultiplied) alpha, rows of `width`.

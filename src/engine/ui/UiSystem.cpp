@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -353,9 +355,15 @@ bool UiSystem::scriptPress(Node& node, const char* verb, Vec2& at) {
     bool related = false;
     for (Node* n = hit; n && !related; n = n->parent()) related = n == &node;
     for (Node* n = &node; n && !related; n = n->parent()) related = n == hit;
-    if (!related)
-        logWarning(std::string(verb) + " " + node.path() + ": the press lands on " +
-                   (hit ? hit->path() : std::string("nothing that takes it")) + ", which covers it");
+    if (!hit) {
+        char where[64];
+        std::snprintf(where, sizeof where, "(%.0f, %.0f)", at.x, at.y);
+        logWarning(std::string(verb) + " " + node.path() + ": nothing under the pointer at " + where +
+                   " takes a press, this element included");
+    } else if (!related) {
+        logWarning(std::string(verb) + " " + node.path() + ": the press lands on " + hit->path() +
+                   ", which covers it");
+    }
     return true;
 }
 

@@ -45,9 +45,9 @@ TEST(ScriptedInput, KeysAxesAndQuitAtTheirFrames) {
     EXPECT_TRUE(tw->quitRequested());
 
     // A quoted word keeps its spaces: the path of a node whose name has one.
-    const ScriptedInput quoted = ScriptedInput::fromText("7 axis \"Left Trigger\" 1 # comment");
+    const ScriptedInput quoted = ScriptedInput::fromText("7 click \"/Canvas/Left Button\" # comment");
     ASSERT_EQ(quoted.events().size(), 1u);
-    EXPECT_EQ(quoted.events()[0].args, (std::vector<std::string>{"Left Trigger", "1"}));
+    EXPECT_EQ(quoted.events()[0].args, (std::vector<std::string>{"/Canvas/Left Button"}));
 }
 
 TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
@@ -59,6 +59,13 @@ TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
         {"3 axis Horizontal", "replay:1: axis needs a name and a value"},
         {"3", "replay:1: a frame number needs an event after it"},
         {"3 axis \"Horizontal 0.5", "replay:1: a quoted word has no closing quote"},
+        {"3 axis Sideways 0.5", "replay:1: axis \"Sideways\" is not one the input knows"},
+        {"3 axis Horizontal nan", "replay:1: axis Horizontal needs a value in -1..1, not nan"},
+        {"3 axis Vertical inf", "replay:1: axis Vertical needs a value in -1..1"},
+        {"3 axis Vertical -1.5", "replay:1: axis Vertical needs a value in -1..1"},
+        {"99999999999999999999 down 32", "replay:1: the frame number 99999999999999999999 is out of range"},
+        {"-4 down 32", "replay:1: the frame number -4 is out of range"},
+        {"2000000000000 down 32", "replay:1: the frame number 2000000000000 is out of range"},
     };
     for (auto& [text, expected] : cases) {
         try {
