@@ -34,12 +34,9 @@ struct LevelRun {
         bench::useDataFolder();
         const GameSettings game = GameSettings::load(Assets::defaultRoot());
         enterMainMenu(game);
-        world = std::make_unique<World>(Assets::defaultRoot());
-        game.apply(*world);
-        installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
+        world = bench::gameWorld(game, draw);
         world->input().addBackend(std::make_unique<ScriptedInput>(
             ScriptedInput::fromFile(GLOAM_SOURCE_DIR "/tests/scenes/level1_complete.txt")));
-        world->scenes().loadBuildList();
         world->scenes().loadSceneNow(kLevel);
     }
     std::unique_ptr<World> world;

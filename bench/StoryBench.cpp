@@ -28,11 +28,8 @@ std::unique_ptr<World> storyWorld(int scene, bool draw, const char* replay = nul
     const GameSettings game = GameSettings::load(Assets::defaultRoot());
     bench::enterMainMenu(game);
     preferences().setString("Language", "English");
-    auto world = std::make_unique<World>(Assets::defaultRoot());
-    game.apply(*world);
-    installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
+    auto world = bench::gameWorld(game, draw);
     if (replay) world->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(replay)));
-    world->scenes().loadBuildList();
     world->scenes().loadSceneNow(scene);
     return world;
 }
