@@ -15,8 +15,8 @@ import os
 
 from make_level1_replays import OVER, Script, game_over_wait, restart
 
-STAGE2_FRAME = 1237  # the frame the lured boss steps onto the spike grate (the log's "boss stage2")
-CLEARED_FRAME = 2840  # shortly after the death cutscene has handed the character back
+STAGE2_FRAME = 1165  # the frame the lured boss steps onto the spike grate (the log's "boss stage2")
+CLEARED_FRAME = 2770  # shortly after the death cutscene has handed the character back
 
 
 def to_the_boss(s):
