@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/level4.json, The Crypt: the way in along a raised gallery (checkpoint 0, a spike grate to
-jump, checkpoint 1, the cannon at the gallery's edge), the drop into the burial hall, a stone coffin and a crate
-to hide behind, the cannon's pressure plate, checkpoint 2, the spike grate the zombie boss is lured onto, the
+jump, checkpoint 1), the drop into the burial hall, a stone coffin under the cannon's shelf, a crate to hide
+behind, the cannon's pressure plate, checkpoint 2, the spike grate the zombie boss is lured onto, the
 sleeping boss with a crate in its path, and the way out (the finish). The layout along z is in the constants
 below; the templates hold the pieces. Run from anywhere, then replay the level's recordings
 (tests/scenes/make_level4_replays.py, CTest Level4Replay*) after a change.
@@ -14,11 +14,12 @@ DROP_Z = 38  # where the gallery ends above the hall
 COFFIN_Z = 48
 CRATE_Z = 56
 PLATE_Z = 59.5
-TRAP_Z = 72
-BOSS_CRATE_Z = 75.5
-BOSS_Z = 78.5
-FINISH_Z = 96
-EAST_Z = 100
+CANNON_Z = 50  # on a shelf of the back wall above the coffin, in view of the plate
+TRAP_Z = 66
+BOSS_CRATE_Z = 69.5
+BOSS_Z = 72.5
+FINISH_Z = 86
+EAST_Z = 90
 
 
 def box(name, pos, size, mat, top=None, tag=None):
@@ -61,6 +62,8 @@ def geometry():
             "materials/ground_top", tag="HardGround"),
         box("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38], "materials/stone", tag="HardGround"),
         box("Vault", [0, 20, (EAST_Z - 2) / 2], [4, 22, EAST_Z + 2], "materials/stone_far"),
+        deco("CannonShelf", [-0.8, GALLERY_Y - 0.2, CANNON_Z - 0.2], [2.4, 0.4, 3], "materials/stone"),
+        deco("ShelfColumn", [-1.7, (GALLERY_Y - 0.4) / 2, CANNON_Z - 0.2], [0.6, GALLERY_Y - 0.4, 0.7], "materials/stone"),
         box("Coffin", [0, 0.65, COFFIN_Z], [1.2, 1.3, 2.4], "materials/stone", tag="HardGround"),
     ]
     return g
@@ -96,8 +99,9 @@ def scene():
          "children": [{"name": "CryptLight", "euler": [35, -120, 0],
                        "components": [{"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7}]}]},
         {"name": "MainCamera", "template": "templates/maincamera", "position": [30, GALLERY_Y + 1.6, 1],
-         "comment": "its audio source is the level's music, which the boss takes over while it fights",
+         "comment": "looks a little further ahead than elsewhere, so the sleeping boss shows before the character is in its reach; its audio source is the level's music, which the boss takes over while it fights",
          "components": [
+             {"type": "CameraControl", "CameraOffset": [30, 1.6, 2.5]},
              {"type": "Camera", "skyTopColor": [0.03, 0.03, 0.08, 1], "skyBottomColor": [0.25, 0.16, 0.22, 1]},
              {"type": "AudioSource", "clip": "sounds/music_level", "loop": True, "playOnAwake": True,
               "volume": 0.6}]},
@@ -114,7 +118,7 @@ def scene():
         {"name": "Checkpoints", "children": [
             {"name": "CP%d" % i, "template": "templates/checkpoint", "position": p,
              "components": [{"type": "checkPoint", "index": i}]}
-            for i, p in enumerate([[0, GALLERY_Y, 3], [0, GALLERY_Y, 32], [0, 0, 64]])]},
+            for i, p in enumerate([[0, GALLERY_Y, 3], [0, GALLERY_Y, 32], [0, 0, 62]])]},
         {"name": "Hazards", "children": [
             {"name": "FirstGrate", "template": "templates/boss_spiketrap", "position": [0, GALLERY_Y, 14]},
             {"name": "BossGrate", "template": "templates/boss_spiketrap", "position": [0, 0, TRAP_Z]},
@@ -122,8 +126,8 @@ def scene():
         {"name": "Props", "children": [
             {"name": "Crate", "template": "templates/crate", "position": [0, 0, CRATE_Z]},
             {"name": "BossCrate", "template": "templates/crate_breakable_by_boss", "position": [0, 0, BOSS_CRATE_Z]}]},
-        {"name": "Cannon", "template": "templates/cannon", "position": [0, GALLERY_Y, DROP_Z - 1.5],
-         "overrides": {"Plate": {"position": [0, -GALLERY_Y, PLATE_Z - (DROP_Z - 1.5)]}}},
+        {"name": "Cannon", "template": "templates/cannon", "position": [0, GALLERY_Y, CANNON_Z],
+         "overrides": {"Plate": {"position": [0, -GALLERY_Y, PLATE_Z - CANNON_Z]}}},
         {"name": "Boss", "template": "templates/zombieboss", "position": [0, 0, BOSS_Z], "euler": [0, 180, 0],
          "components": [{"type": "zombieBoss", "pb": "/BossDeath:PlayableDirector"}]},
         {"name": "BossDeath", "position": [0, 0, TRAP_Z + 2],

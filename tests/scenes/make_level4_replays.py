@@ -15,15 +15,15 @@ import os
 
 from make_level1_replays import OVER, Script, game_over_wait, restart
 
-STAGE2_FRAME = 1165  # the frame the lured boss steps onto the spike grate (the log's "boss stage2")
-CLEARED_FRAME = 2770  # shortly after the death cutscene has handed the character back
+STAGE2_FRAME = 1111  # the frame the lured boss steps onto the spike grate (the log's "boss stage2")
+CLEARED_FRAME = 2615  # shortly after the death cutscene has handed the character back
 
 
 def to_the_boss(s):
     s.note("along the gallery: jump the first spike grate, past checkpoint 1, down into the hall")
     s.wait(10).down("D").wait(138).tap("SPACE").wait(442)
     s.note("over the stone coffin and the crate, past checkpoint 2; stop short of the grate in the boss's reach")
-    s.tap("SPACE").wait(124).tap("SPACE").wait(231).up("D")
+    s.tap("SPACE").wait(124).tap("SPACE").wait(168).up("D")
 
 
 def lure(s):
@@ -33,14 +33,14 @@ def lure(s):
 
 def cannon(s):
     s.note("run back before its beam comes, jump the crate and push it onto the cannon's plate, hiding behind it")
-    s.wait(5).down("A").wait(162).tap("SPACE").wait(60).up("A").wait(20)
+    s.wait(5).down("A").wait(79).tap("SPACE").wait(60).up("A").wait(20)
     s.hold("D", 10).wait(4).tap("F").wait(6).hold("D", 200).wait(4).tap("F")
     s.note("stay behind the crate: the cannon fires 4.5 s after the crate reached the plate; the boss dies")
 
 
 def to_the_finish(s):
     s.note("the cutscene over, jump the crate and the raised spikes and walk out through the finish")
-    s.wait(CLEARED_FRAME - s.f).hold("A", 15).wait(5).down("D").wait(12).tap("SPACE").wait(182).tap("SPACE")
+    s.wait(CLEARED_FRAME - s.f).hold("A", 15).wait(5).down("D").wait(12).tap("SPACE").wait(99).tap("SPACE")
     s.wait(400).up("D")
 
 
@@ -64,7 +64,7 @@ def deaths(path):
     s.note("pay for checkpoint 2: the level reloads there, the boss asleep again")
     restart(s, "Checkpoint")
     s.note("attempt 2: wake it, jump the grate and walk into the boss")
-    s.down("D").wait(80).tap("SPACE").wait(150).up("D")
+    s.down("D").wait(32).tap("SPACE").wait(150).up("D")
     game_over_wait(s, 4)
     s.quit()
     s.write(path)
