@@ -134,7 +134,7 @@ def scene():
          "comment": "the death cutscene; the boss enables it when it has fallen, and its last signal clears the fight away",
          "components": [{"type": "PlayableDirector", "enabled": False, "playableAsset": "timelines/boss_death"}],
          "children": [{"name": "Soul", "active": False, "position": [0, 0.5, 0], "euler": [-90, 0, 0], "components": [
-             {"type": "ParticleSystem", "material": "materials/glow", "startColor": [0.55, 1, 0.4, 0.8],
+             {"type": "ParticleSystem", "material": "materials/boss_beam", "startColor": [0.55, 1, 0.4, 0.8],
               "emissionRate": 25, "startLifetime": 2.5, "startSpeed": 1.2, "startSize": 0.2, "randomness": 0.6,
               "gravityModifier": -0.05, "shape": "Box", "shapeBox": [1, 3, 0.4], "maxParticles": 70},
              {"type": "Light", "lightType": "Point", "color": [0.5, 1, 0.35, 1], "intensity": 2, "range": 8}]}]},
