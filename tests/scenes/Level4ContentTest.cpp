@@ -92,14 +92,24 @@ TEST_P(Level4Beam, IsDeadlyBetweenItsEventsUnlessTheCrateShields) {
 INSTANTIATE_TEST_SUITE_P(Cover, Level4Beam, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "BehindTheCrate" : "InTheOpen"); });
 
-// A crate on the plate fires the cannon after 4.5 s; the ball flies into the boss's heart, the boss dies, the
-// cutscene plays and at its end the boss, the cutscene and the ball are gone and the character moves again.
-TEST_F(Level4Content, TheCannonsBallKillsTheBossAndTheCutsceneClearsTheFightAway) {
+// A crate on the plate fires the cannon after 4.5 s. Its shot arcs into the heart of a boss the spike grate
+// has caught: the boss dies, the cutscene plays and at its end the boss, the cutscene and the ball are gone
+// and the character moves again. Fired at the boss still standing where it slept, the shot falls short.
+class Level4Cannon : public Level4Content, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Level4Cannon, FiresOnceTheCrateHasStoodOnThePlateAndKillsOnlyACaughtBoss) {
+    const bool lured = GetParam();
+    if (lured) {
+        anm->speed = 1;
+        anm->setBool("wake", true);
+        anm->setBool("attack", true);
+        for (int i = 0; i < 600 && !anm->getBool("stage2"); ++i) tw.step();
+        ASSERT_TRUE(anm->getBool("stage2")) << "the grate's spikes caught the slamming boss";
+    }
     Node* plate = tw.find("/Cannon/Plate/Button");
     auto* button = plate->getComponent<canonbuttoncontrol>();
     ASSERT_NE(button, nullptr);
-    Node* crate = tw.find("/Props/Crate");
-    crate->setPosition({0, 0, plate->position().z});
+    tw.find("/Props/Crate")->setPosition({0, 0, plate->position().z});
     tw.run(4.4);
     EXPECT_TRUE(button->ison) << "the plate feels the crate standing on it";
     EXPECT_FALSE(tw.find("/Cannon/Ball")->activeSelf());
@@ -108,15 +118,20 @@ TEST_F(Level4Content, TheCannonsBallKillsTheBossAndTheCutsceneClearsTheFightAway
     EXPECT_TRUE(tw.find("/Cannon/Ball")->activeSelf());
     EXPECT_TRUE(tw.find("/Cannon/Flash")->activeSelf());
     tw.run(3);
-    EXPECT_TRUE(boss->died) << "the ball hit the boss";
+    EXPECT_EQ(boss->died, lured);
+    if (!lured) return;
     tw.run(6);
     EXPECT_TRUE(player().getComponent<PlayerController>()->stopallmovt) << "held through the cutscene";
     tw.run(7);
     EXPECT_EQ(tw.find("/Boss"), nullptr);
     EXPECT_EQ(tw.find("/BossDeath"), nullptr);
-    EXPECT_FALSE(tw.find("/Cannon/Ball")->activeSelf()) << "the spent ball does not hang in the air";
+    EXPECT_FALSE(tw.find("/Cannon/Ball")->activeSelf()) << "the spent ball is cleared away";
     EXPECT_FALSE(player().getComponent<PlayerController>()->stopallmovt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boss, Level4Cannon, ::testing::Bool(), [](const auto& i) {
+    return std::string(i.param ? "CaughtOnTheGrate" : "WhereItSlept");
+});
 
 }  // namespace
 }  // namespace gloam::test
