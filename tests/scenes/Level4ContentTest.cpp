@@ -1,7 +1,7 @@
 // The Crypt's pieces work together in the shipped scene: what the replays pass through once, checked here in
 // isolation so that a broken piece names itself — the boss's graph walking it forward only in the first stage
 // and calling its events, the beam stage's ray stopped by the crate, the cannon's plate firing the ball into
-// the boss's heart, and the cutscene clearing the fight away.
+// the heart of the boss on the spike grate, and the cutscene clearing the fight away.
 #include <gtest/gtest.h>
 
 #include <string>
