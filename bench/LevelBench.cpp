@@ -1,7 +1,9 @@
-// Level 1, The Hollow, played by its recorded playthrough (tests/scenes/level1_complete.txt): one benchmark
-// iteration is one frame of the whole game, the replay restarting when it ends. Goals: 0.1 ms a frame
-// simulated without drawing, 240 frames per second drawn into the 1280x720 software surface.
-//   gloam_bench --benchmark_filter=Level1
+// Levels played by their recorded playthroughs (tests/scenes/levelN_complete.txt): one benchmark iteration is
+// one frame of the whole game, the replay restarting when it ends. Goals: 0.1 ms a frame simulated without
+// drawing, 240 frames per second drawn into the 1280x720 software surface; the crypt's boss fight (from the
+// boss's waking to the cannon shot: its slams and dust, the beam and its kill ray, the spikes, the cannon's
+// effects) 50 us a frame simulated and 400 frames per second drawn.
+//   gloam_bench --benchmark_filter=Level
 // Each playthrough enters the main menu first, as a player does: it makes the data the level reads (the
 // on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
 #include <benchmark/benchmark.h>
@@ -27,30 +29,40 @@ namespace {
 using bench::enterMainMenu;
 using bench::kFrame;
 using bench::useDataFolder;
-constexpr int kLevel = 6;
+// A stretch of a level's playthrough: frames [from, to) of the replay are timed, the ones before run untimed.
+struct Stretch {
+    int level;
+    const char* replay;
+    int from = 0;
+    int to = 1 << 30;
+};
+constexpr Stretch kHollow{6, "level1_complete.txt"};
+constexpr Stretch kCryptFight{9, "level4_complete.txt", 870, 1735};
 
 struct LevelRun {
-    explicit LevelRun(bool draw) {
+    LevelRun(bool draw, const Stretch& s) {
         bench::useDataFolder();
         const GameSettings game = GameSettings::load(Assets::defaultRoot());
         enterMainMenu(game);
         world = bench::gameWorld(game, draw);
         world->input().addBackend(std::make_unique<ScriptedInput>(
-            ScriptedInput::fromFile(GLOAM_SOURCE_DIR "/tests/scenes/level1_complete.txt")));
-        world->scenes().loadSceneNow(kLevel);
+            ScriptedInput::fromFile(std::string(GLOAM_SOURCE_DIR "/tests/scenes/") + s.replay)));
+        world->scenes().loadSceneNow(s.level);
+        for (; frame < s.from && !world->quitRequested(); ++frame) world->frame(kFrame);
     }
     std::unique_ptr<World> world;
+    int frame = 0;
 };
 
-void playLevel(benchmark::State& state, bool draw) {
-    auto run = std::make_unique<LevelRun>(draw);
+void playLevel(benchmark::State& state, bool draw, const Stretch& stretch = kHollow) {
+    auto run = std::make_unique<LevelRun>(draw, stretch);
     int64_t frames = 0;
     for (auto _ : state) {
         run->world->frame(kFrame);
         ++frames;
-        if (run->world->quitRequested()) {
+        if (++run->frame >= stretch.to || run->world->quitRequested()) {
             state.PauseTiming();
-            run = std::make_unique<LevelRun>(draw);
+            run = std::make_unique<LevelRun>(draw, stretch);
             state.ResumeTiming();
         }
     }
@@ -66,6 +78,16 @@ void BM_Level1FrameDrawn(benchmark::State& state) {
     playLevel(state, true);
 }
 BENCHMARK(BM_Level1FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+void BM_Level4BossFightNoDraw(benchmark::State& state) {
+    playLevel(state, false, kCryptFight);
+}
+BENCHMARK(BM_Level4BossFightNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level4BossFightDrawn(benchmark::State& state) {
+    playLevel(state, true, kCryptFight);
+}
+BENCHMARK(BM_Level4BossFightDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 }  // namespace
 }  // namespace gloam

@@ -82,7 +82,9 @@ TEST(KillTest, KilledAtRandomMomentsTheNextRunDecodesEveryKeyAndFindsTheWholeFir
         const std::string data = dir->path().string();
         const pid_t pid = spawnGame(argsFor(level, data));
         ASSERT_GT(pid, 0);
-        const auto span = (level ? levelTime : menuTime).count();
+        // Within the first four fifths of the measured run, so a loaded machine's swing in run time still
+        // leaves the kill inside the run.
+        const auto span = (level ? levelTime : menuTime).count() * 4 / 5;
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<long long>(0, span)(rng)));
         ::kill(pid, SIGKILL);

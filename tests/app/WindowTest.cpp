@@ -24,11 +24,16 @@ std::string slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// Shell words that wait until the X server on display d answers (a loaded machine can take seconds to bring
-// it up), for at most 10 s.
-std::string waitForServer(const std::string& d) {
-    return "for i in $(seq 100); do DISPLAY=" + d +
-           " xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done; ";
+// Shell words that start a private X server of the given screen ("1280x720x24") on a display it picks itself
+// (no clash with another test's or the machine's), put its name in $D and its process in $xvfb, and wait
+// until it answers: a loaded machine can take seconds to bring it up (at most 10 s).
+std::string startServer(const std::string& screen) {
+    return "f=$(mktemp); Xvfb -displayfd 3 -screen 0 " + screen +
+           " -nolisten tcp 3>\"$f\" >/dev/null 2>&1 & xvfb=$!; "
+           "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.1; done; D=:$(cat \"$f\"); rm -f \"$f\"; "
+           "for i in $(seq 100); do DISPLAY=$D xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep "
+           "0.1; "
+           "done; ";
 }
 
 // Width and height of a PNG, from its header.
@@ -46,14 +51,11 @@ std::pair<int, int> pngSize(const std::filesystem::path& p) {
 TEST(Window, ClickingALanguageButtonInARealWindowStoresIt) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by scripts/setup";
     gloam::test::TempDir dir;
-    const int display = 90 + static_cast<int>(::getpid() % 800);
-    const std::string d = ":" + std::to_string(display);
+    const std::string d = "$D";
     const std::string log = (dir / "game.log").string();
     // Xvfb, then the game in a window for a few seconds, then a click in the Russian button's centre
     // (canvas (-440, 40) from the centre of 1280x720, so pixel (200, 320) from the top-left).
-    const std::string script = "Xvfb " + d +
-                               " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " +
-                               waitForServer(d) + "DISPLAY=" + d +
+    const std::string script = startServer("1280x720x24") + "DISPLAY=" + d +
                                " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN
                                " --scene 1 --seconds 5 --log --data-dir " +
                                dir.path().string() + " 2>" + log +
@@ -79,7 +81,7 @@ TEST(Window, SizePlaceAndFullscreenAreKeptAcrossRuns) {
     if (!have("Xvfb") || !have("xdotool") || !have("openbox"))
         GTEST_SKIP() << "Xvfb, xdotool and openbox are installed by scripts/setup";
     gloam::test::TempDir dir;
-    const std::string d = ":" + std::to_string(90 + static_cast<int>((::getpid() + 401) % 800));
+    const std::string d = "$D";
     const std::string env = "DISPLAY=" + d + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
     const std::string game =
         std::string(GLOAMHOLD_BIN) + " --scene 1 --log --data-dir " + dir.path().string();
@@ -88,14 +90,14 @@ TEST(Window, SizePlaceAndFullscreenAreKeptAcrossRuns) {
                                    "[ -n \"$w\" ] && break; sleep 0.1; done; sleep 0.5; ";
     // First run: the player resizes and moves the window, then presses F11; the game ends on its own.
     // Second run: it opens as left, on the whole screen, and says so.
-    const std::string script =
-        "Xvfb " + d + " -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " + waitForServer(d) +
-        "DISPLAY=" + d + " openbox >/dev/null 2>&1 & wm=$!; trap \"kill $wm $xvfb\" EXIT; sleep 0.5; " + env +
-        game + " --seconds 4 2>" + (dir / "first.log").string() + " & g=$!; " + findWindow + env +
-        " xdotool windowsize \"$w\" 1000 600; sleep 0.3; " + env +
-        " xdotool windowmove \"$w\" 120 80; sleep 0.8; " + env +
-        " xdotool key --window \"$w\" F11; wait $g || exit 3; " + env + game + " --frames 30 --screenshot " +
-        (dir / "second.png").string() + " 2>" + (dir / "second.log").string() + " || exit 4";
+    const std::string script = startServer("1600x900x24") + "DISPLAY=" + d +
+                               " openbox >/dev/null 2>&1 & wm=$!; trap \"kill $wm $xvfb\" EXIT; sleep 0.5; " +
+                               env + game + " --seconds 4 2>" + (dir / "first.log").string() + " & g=$!; " +
+                               findWindow + env + " xdotool windowsize \"$w\" 1000 600; sleep 0.3; " + env +
+                               " xdotool windowmove \"$w\" 120 80; sleep 0.8; " + env +
+                               " xdotool key --window \"$w\" F11; wait $g || exit 3; " + env + game +
+                               " --frames 30 --screenshot " + (dir / "second.png").string() + " 2>" +
+                               (dir / "second.log").string() + " || exit 4";
     const int st = std::system(("bash -c '" + script + "'").c_str());
     ASSERT_TRUE(WIFEXITED(st));
     ASSERT_EQ(WEXITSTATUS(st), 0) << slurp(dir / "first.log") << slurp(dir / "second.log");
@@ -121,13 +123,12 @@ TEST(Window, NoSoundCardGivesOneLineOfOurOwn) {
         slurp("/proc/asound/cards").find("no soundcards") == std::string::npos)
         GTEST_SKIP() << "this machine has a sound card";
     gloam::test::TempDir dir;
-    const std::string d = ":" + std::to_string(90 + static_cast<int>((::getpid() + 211) % 800));
-    const std::string script =
-        "Xvfb " + d + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; " +
-        "trap \"kill $xvfb\" EXIT; " + waitForServer(d) +
-        "env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + d +
-        " SDL_VIDEODRIVER=x11 " GLOAMHOLD_BIN " --scene 6 --frames 5 --log --data-dir " +
-        dir.path().string() + " 2>" + (dir / "err.log").string();
+    const std::string d = "$D";
+    const std::string script = startServer("1280x720x24") + "trap \"kill $xvfb\" EXIT; " +
+                               "env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + d +
+                               " SDL_VIDEODRIVER=x11 " GLOAMHOLD_BIN
+                               " --scene 6 --frames 5 --log --data-dir " +
+                               dir.path().string() + " 2>" + (dir / "err.log").string();
     const int st = std::system(("bash -c '" + script + "'").c_str());
     const std::string err = slurp(dir / "err.log");
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << err;
