@@ -169,7 +169,8 @@ TEST_P(ServedRemote, PromptsOnlyForAnotherVersionAndNeverHoldsAFrame) {
     for (const std::string& e : log.events) matches += e.rfind(std::string("remote ") + c.logged, 0) == 0;
     EXPECT_EQ(matches, 1) << c.logged;
     if (std::string(c.name) == "Stall") {
-        EXPECT_GT(frames, 20) << "the menu kept drawing during the stall";
+        // Frames kept coming through the whole stall (a sanitizer build draws a frame in tens of ms).
+        EXPECT_GT(frames, 5) << "the menu kept drawing during the stall";
         EXPECT_LT(slowest, 0.5) << "no frame waited for the server";
     }
 }

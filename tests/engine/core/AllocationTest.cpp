@@ -8,9 +8,15 @@
 #include "TestWorld.h"
 #include "engine/core/Level1Play.h"
 
+// The sanitizer owns operator new (g++ says so with __SANITIZE_ADDRESS__, clang through __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
-#define GLOAM_COUNT_ALLOCATIONS 0  // the sanitizer owns operator new
-#else
+#define GLOAM_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLOAM_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef GLOAM_COUNT_ALLOCATIONS
 #define GLOAM_COUNT_ALLOCATIONS 1
 #endif
 
