@@ -13,8 +13,6 @@ class Level2Replay : public LevelReplay {
     Level2Replay() : LevelReplay(7) {}
 };
 
-constexpr long kFps = 60;
-
 TEST_F(Level2Replay, PlaysFromTheStartToTheFinish) {
     const GameRun run = play("level2_complete.txt");
     ASSERT_EQ(run.status, 0) << run.out;

@@ -13,6 +13,8 @@ namespace gloam::test {
 
 class LevelReplay : public ::testing::Test {
   protected:
+    static constexpr long kFps = 60;  // the headless program steps fixed 1/60 s frames
+
     explicit LevelReplay(int scene) : scene_(scene) {}
     void SetUp() override {
         data = " --data-dir " + dir.path().string();
