@@ -17,10 +17,13 @@ TEST_F(Level3Replay, PlaysFromTheStartToTheFinish) {
     ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);
 
-    EXPECT_EQ(details(all, "checkpoint"), (std::vector<std::string>{"0", "1", "2", "3"}))
+    EXPECT_EQ(details(all, "checkpoint"), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}))
         << "checkpoints are met in index order";
     EXPECT_TRUE(only(all, "death").empty()) << run.out;
     ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
+    const long finish = only(all, "complete").front().frame;
+    EXPECT_GE(finish, 60 * kFps) << "a perfect run takes a minute or more";
+    EXPECT_LE(finish, 120 * kFps);
     // Each crate covers its plate for good: both doors open once and never close behind the character.
     EXPECT_EQ(details(all, "door"), (std::vector<std::string>{"open", "open"})) << run.out;
 

@@ -55,11 +55,17 @@ def second_door(s):
 
 
 def last_flame(s):
-    s.note("past the last flame thrower while it is out, to the finish")
-    s.wait_phase(3.0, 0.5).down("D").wait(400).up("D")
+    s.note("past the lone flame thrower while it is out; stop short of the second row of flames")
+    s.wait_phase(3.0, 0.5).down("D").wait(150).up("D").wait(10)
 
 
-ROUTE = [first_door, over_the_crate, flames, keg, across, hammer, second_door, last_flame]
+def to_finish(s):
+    s.note("on to the finish")
+    s.down("D").wait(700).up("D")
+
+
+ROUTE = [first_door, over_the_crate, flames, keg, across, hammer, second_door, last_flame, flames, keg, across,
+         to_finish]
 
 
 def complete(path):
