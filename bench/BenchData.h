@@ -1,6 +1,7 @@
 #pragma once
 // The saved data benchmarks of whole scenes play on: one data folder for the run, prepared by the main menu.
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -31,14 +32,20 @@ inline void useDataFolder() {
     (void)ready;
 }
 
+// A headless world with the game's settings and build list, as the program makes one.
+inline std::unique_ptr<World> gameWorld(const GameSettings& game, bool draw) {
+    auto world = std::make_unique<World>(Assets::defaultRoot());
+    game.apply(*world);
+    installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
+    world->scenes().loadBuildList();
+    return world;
+}
+
 // Entering the main menu resets the run's saved state (a level played before would resume at its checkpoint).
 inline void enterMainMenu(const GameSettings& game) {
-    World menu(Assets::defaultRoot());
-    game.apply(menu);
-    installEngineSystems(menu, EngineOptions{.headless = true, .draw = false});
-    menu.scenes().loadBuildList();
-    menu.scenes().loadSceneNow(kMainMenu);
-    for (int i = 0; i < 5; ++i) menu.frame(kFrame);
+    auto menu = gameWorld(game, false);
+    menu->scenes().loadSceneNow(kMainMenu);
+    for (int i = 0; i < 5; ++i) menu->frame(kFrame);
 }
 
 }  // namespace gloam::bench

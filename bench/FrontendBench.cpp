@@ -19,11 +19,7 @@ using bench::kFrame;
 using bench::useDataFolder;
 
 std::unique_ptr<World> makeWorld(const GameSettings& game) {
-    auto world = std::make_unique<World>(Assets::defaultRoot());
-    game.apply(*world);
-    installEngineSystems(*world, EngineOptions{.headless = true, .draw = true});
-    world->scenes().loadBuildList();
-    return world;
+    return bench::gameWorld(game, true);
 }
 
 void sceneToFirstFrame(benchmark::State& state, int index, bool cold) {

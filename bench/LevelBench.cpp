@@ -1,7 +1,9 @@
-// The levels played by their recorded playthroughs (tests/scenes/levelN_complete.txt): one benchmark
-// iteration is one frame of the whole game, the replay restarting when it ends. Goals: level 1 0.1 ms a frame
-// simulated without drawing and 240 frames per second drawn into the 1280x720 software surface; levels 2 and
-// 3 (The Graveyard, The Mill) 20,000 frames per second simulated and 400 drawn.
+// Levels played by their recorded playthroughs (tests/scenes/levelN_complete.txt): one benchmark iteration is
+// one frame of the whole game, the replay restarting when it ends. Goals: 0.1 ms a frame simulated without
+// drawing, 240 frames per second drawn into the 1280x720 software surface; the crypt's boss fight (from the
+// boss's waking to the cannon shot: its slams and dust, the beam and its kill ray, the spikes, the cannon's
+// effects) 50 us a frame simulated and 400 frames per second drawn; The Graveyard and The Mill whole, 20,000
+// frames per second simulated and 400 drawn.
 //   gloam_bench --benchmark_filter=Level
 // Each playthrough enters the main menu first, as a player does: it makes the data the level reads (the
 // on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
@@ -28,39 +30,42 @@ namespace {
 using bench::enterMainMenu;
 using bench::kFrame;
 using bench::useDataFolder;
-// A level's build index and its recorded playthrough.
-struct Level {
-    int scene;
+// A stretch of a level's playthrough: frames [from, to) of the replay are timed, the ones before run untimed.
+struct Stretch {
+    int level;
     const char* replay;
+    int from = 0;
+    int to = 1 << 30;
 };
-constexpr Level kLevel1{6, GLOAM_SOURCE_DIR "/tests/scenes/level1_complete.txt"};
-constexpr Level kLevel2{7, GLOAM_SOURCE_DIR "/tests/scenes/level2_complete.txt"};
-constexpr Level kLevel3{8, GLOAM_SOURCE_DIR "/tests/scenes/level3_complete.txt"};
+constexpr Stretch kHollow{6, "level1_complete.txt"};
+constexpr Stretch kCryptFight{9, "level4_complete.txt", 870, 1735};
+constexpr Stretch kGraveyard{7, "level2_complete.txt"};
+constexpr Stretch kMill{8, "level3_complete.txt"};
 
 struct LevelRun {
-    LevelRun(const Level& level, bool draw) {
+    LevelRun(bool draw, const Stretch& s) {
         bench::useDataFolder();
         const GameSettings game = GameSettings::load(Assets::defaultRoot());
         enterMainMenu(game);
-        world = std::make_unique<World>(Assets::defaultRoot());
-        game.apply(*world);
-        installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
-        world->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(level.replay)));
-        world->scenes().loadBuildList();
-        world->scenes().loadSceneNow(level.scene);
+        world = bench::gameWorld(game, draw);
+        world->input().addBackend(std::make_unique<ScriptedInput>(
+            ScriptedInput::fromFile(std::string(GLOAM_SOURCE_DIR "/tests/scenes/") + s.replay)));
+        world->scenes().loadSceneNow(s.level);
+        for (; frame < s.from && !world->quitRequested(); ++frame) world->frame(kFrame);
     }
     std::unique_ptr<World> world;
+    int frame = 0;
 };
 
-void playLevel(benchmark::State& state, const Level& level, bool draw) {
-    auto run = std::make_unique<LevelRun>(level, draw);
+void playLevel(benchmark::State& state, bool draw, const Stretch& stretch = kHollow) {
+    auto run = std::make_unique<LevelRun>(draw, stretch);
     int64_t frames = 0;
     for (auto _ : state) {
         run->world->frame(kFrame);
         ++frames;
-        if (run->world->quitRequested()) {
+        if (++run->frame >= stretch.to || run->world->quitRequested()) {
             state.PauseTiming();
-            run = std::make_unique<LevelRun>(level, draw);
+            run = std::make_unique<LevelRun>(draw, stretch);
             state.ResumeTiming();
         }
     }
@@ -68,34 +73,44 @@ void playLevel(benchmark::State& state, const Level& level, bool draw) {
 }
 
 void BM_Level1FrameNoDraw(benchmark::State& state) {
-    playLevel(state, kLevel1, false);
+    playLevel(state, false);
 }
 BENCHMARK(BM_Level1FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_Level1FrameDrawn(benchmark::State& state) {
-    playLevel(state, kLevel1, true);
+    playLevel(state, true);
 }
 BENCHMARK(BM_Level1FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_Level2FrameNoDraw(benchmark::State& state) {
-    playLevel(state, kLevel2, false);
+    playLevel(state, false, kGraveyard);
 }
 BENCHMARK(BM_Level2FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_Level2FrameDrawn(benchmark::State& state) {
-    playLevel(state, kLevel2, true);
+    playLevel(state, true, kGraveyard);
 }
 BENCHMARK(BM_Level2FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_Level3FrameNoDraw(benchmark::State& state) {
-    playLevel(state, kLevel3, false);
+    playLevel(state, false, kMill);
 }
 BENCHMARK(BM_Level3FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_Level3FrameDrawn(benchmark::State& state) {
-    playLevel(state, kLevel3, true);
+    playLevel(state, true, kMill);
 }
 BENCHMARK(BM_Level3FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+void BM_Level4BossFightNoDraw(benchmark::State& state) {
+    playLevel(state, false, kCryptFight);
+}
+BENCHMARK(BM_Level4BossFightNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level4BossFightDrawn(benchmark::State& state) {
+    playLevel(state, true, kCryptFight);
+}
+BENCHMARK(BM_Level4BossFightDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 }  // namespace
 }  // namespace gloam

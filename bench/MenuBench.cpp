@@ -22,11 +22,7 @@ std::unique_ptr<World> menuWorld() {
     bench::useDataFolder();
     saveStore().save(SaveKeys::Tut, false);
     static const GameSettings game = GameSettings::load(Assets::defaultRoot());
-    auto world = std::make_unique<World>(Assets::defaultRoot());
-    game.apply(*world);
-    installEngineSystems(*world, EngineOptions{.headless = true, .draw = true});
-    world->scenes().loadBuildList();
-    return world;
+    return bench::gameWorld(game, true);
 }
 
 void BM_MainMenuLoadToFirstFrame(benchmark::State& state) {

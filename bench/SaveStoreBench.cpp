@@ -58,6 +58,22 @@ void BM_SaveStoreSaveRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStoreSaveRecord)->Unit(benchmark::kMicrosecond);
 
+// What a checkpoint costs its frame: two saves (the flag and the index), on disk at once (0) or left to the
+// writer thread (1).
+void BM_SaveStoreCheckpointSaves(benchmark::State& state) {
+    BenchDir dir;
+    SaveStore store;
+    configured(store, dir);
+    store.setWriteBehind(state.range(0) != 0);
+    int32_t index = 0;
+    for (auto _ : state) {
+        if (!store.save("canchkpnt", true) || !store.save("curchkpnt", ++index))
+            state.SkipWithError("save failed");
+    }
+    store.flush();
+}
+BENCHMARK(BM_SaveStoreCheckpointSaves)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveStoreLoadRecord(benchmark::State& state) {
     BenchDir dir;
     SaveStore store;

@@ -3,6 +3,8 @@
 //   gloam_bench --benchmark_filter=Settings
 #include <benchmark/benchmark.h>
 
+#include "BenchData.h"
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -18,29 +20,17 @@
 namespace gloam {
 namespace settings_bench {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::kFrame;
 
 std::unique_ptr<World> makeWorld(const GameSettings& game) {
-    auto w = std::make_unique<World>(Assets::defaultRoot());
-    game.apply(*w);
-    installEngineSystems(*w, EngineOptions{.headless = true, .draw = true});
-    w->scenes().loadBuildList();
-    return w;
+    return bench::gameWorld(game, true);
 }
 
-// A fresh data folder made by the main menu's first-run initialisation.
+// The run's data folder as the main menu's first-run initialisation leaves it.
 GameSettings prepare() {
-    registerAllTypes();
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("gloam-settings-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root);
-    saveStore().setDirectory(root / "saves");
-    preferences().setFile(root / "preferences.xml");
+    bench::useDataFolder();
     const GameSettings game = GameSettings::load(Assets::defaultRoot());
-    saveStore().configure(game.saveStore);
-    auto menu = makeWorld(game);
-    menu->scenes().loadSceneNow(2);
-    for (int i = 0; i < 3; ++i) menu->frame(kFrame);
+    bench::enterMainMenu(game);
     return game;
 }
 

@@ -3,8 +3,10 @@
 // BM_StoryDialogueTyping: one iteration is one typing step of the prologue's dialogue box (the box's frame
 // step, the routine, the line's new prefix) plus the re-layout of the line's text that drawing the changed
 // text costs; the whole world's frame runs without drawing, so the figure is an upper bound. Goal: under
-// 0.1 ms of CPU a step. BM_StorySceneDrawn: frames of the prologue (5) and the top of the spire (11, walked
-// by its recorded playthrough) drawn into the 1280x720 software frame. Goal: 400 frames a second or more.
+// 0.1 ms of CPU a step. BM_StorySceneDrawn: frames of the prologue (5), the top of the spire (11, walked
+// by its recorded playthrough) and the planet (12, its cutscene from the swing through the nova and the
+// shattered planet to the end panel, then again) drawn into the 1280x720 software frame. Goal: 400 frames a
+// second or more.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -26,11 +28,8 @@ std::unique_ptr<World> storyWorld(int scene, bool draw, const char* replay = nul
     const GameSettings game = GameSettings::load(Assets::defaultRoot());
     bench::enterMainMenu(game);
     preferences().setString("Language", "English");
-    auto world = std::make_unique<World>(Assets::defaultRoot());
-    game.apply(*world);
-    installEngineSystems(*world, EngineOptions{.headless = true, .draw = draw});
+    auto world = bench::gameWorld(game, draw);
     if (replay) world->input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(replay)));
-    world->scenes().loadBuildList();
     world->scenes().loadSceneNow(scene);
     return world;
 }
@@ -64,20 +63,23 @@ BENCHMARK(BM_StoryDialogueTyping)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_StorySceneDrawn(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     const char* replay = scene == 11 ? GLOAM_SOURCE_DIR "/tests/scenes/choice_no.txt" : nullptr;
+    // The planet's cutscene stays on its end panel: it starts again a little after the panel shows.
+    const int64_t runFrames = scene == 12 ? 16 * 60 : -1;
     auto world = storyWorld(scene, true, replay);
-    int64_t frames = 0;
+    int64_t frames = 0, inRun = 0;
     for (auto _ : state) {
         world->frame(bench::kFrame);
         ++frames;
-        if (world->scenes().activeSceneIndex() != scene) {
+        if (world->scenes().activeSceneIndex() != scene || ++inRun == runFrames) {
             state.PauseTiming();
             world = storyWorld(scene, true, replay);
+            inRun = 0;
             state.ResumeTiming();
         }
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StorySceneDrawn)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+BENCHMARK(BM_StorySceneDrawn)->Arg(5)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 }  // namespace
 }  // namespace gloam

@@ -12,6 +12,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/render/Raster.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
@@ -96,6 +97,37 @@ void BM_UiMenuFrameChangingText(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_UiMenuFrameChangingText)->Unit(benchmark::kMillisecond);
+
+// A full-screen rounded panel fading in and out, as the pause menu and the fader do: a new opacity every
+// frame.
+void BM_UiFadingPanelFrame(benchmark::State& state) {
+    registerAllTypes();
+    RasterBuffer frameBuffer{1280, 720};
+    World world;
+    UiSystem& ui = installUi(world, {1280, 720});
+    ui.setTarget(&frameBuffer.raster());
+    world.scenes().loadSceneJson(
+        {{"version", 1},
+         {"nodes",
+          {{{"name", "Canvas"},
+            {"components", {{{"type", "Canvas"}}}},
+            {"children",
+             {{{"name", "Panel"},
+               {"components",
+                {rect(0, 0, 1280, 720),
+                 {{"type", "Image"}, {"color", {0.1, 0.1, 0.2, 1}}, {"cornerRadius", 24}}}}}}}}}}},
+        "bench");
+    auto* panel = world.find("/Canvas/Panel")->getComponent<Image>();
+    int n = 0;
+    for (auto _ : state) {
+        panel->color.a = static_cast<float>(n++ % 120) / 119.0f;
+        frameBuffer.raster().clear(SDL_Color{10, 8, 16, 255});
+        world.frame(1.0 / 60.0);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UiFadingPanelFrame)->Unit(benchmark::kMillisecond);
 
 void BM_UiFirstFrame(benchmark::State& state) {
     // Scene load plus the first frame, fonts already open: what a menu costs to appear.

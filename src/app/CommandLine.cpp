@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace gloam {
 
@@ -24,7 +25,8 @@ const char* CommandLine::usage() {
            "  --fast                   no frame pacing\n"
            "  --no-draw                simulate without drawing (benchmarks, quick replays)\n"
            "  --seed N                 seed of the random generator (default 1)\n"
-           "  --size WxH               window or surface size (default 1280x720)\n"
+           "  --size WxH               window or surface size (default 1280x720, or as the window\n"
+           "                           was left); in a window F11 or Alt+Return toggles fullscreen\n"
            "  --log                    one line per game event on standard error\n"
            "  --dump-save              print every saved key and the preferences, then exit\n"
            "  --list-ui                after the last frame print each pressable UI element:\n"
@@ -41,6 +43,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
             return nullptr;
         }
         return &args[++i];
+    };
+    // A path option given "" would quietly mean the current folder (or nothing at all).
+    auto needPath = [&](size_t& i, const std::string& opt) -> const std::string* {
+        const std::string* v = need(i, opt);
+        if (v && v->empty()) {
+            error = opt + " needs a path, not an empty word";
+            return nullptr;
+        }
+        return v;
     };
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& a = args[i];
@@ -64,28 +75,31 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
                 error = "--scene needs a build index";
             c.sceneGiven = true;
         } else if (a == "--data-dir") {
-            if ((v = need(i, a))) c.dataDir = *v;
+            if ((v = needPath(i, a))) c.dataDir = *v;
         } else if (a == "--assets") {
-            if ((v = need(i, a))) c.assets = *v;
+            if ((v = needPath(i, a))) c.assets = *v;
         } else if (a == "--replay") {
-            if ((v = need(i, a))) c.replay = *v;
+            if ((v = needPath(i, a))) c.replay = *v;
         } else if (a == "--frames") {
             int64_t n = 0;
             if ((v = need(i, a)) && (!number(*v, n) || n < 0)) error = "--frames needs a count";
             c.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if ((v = need(i, a)) && (!number(*v, s) || s < 0)) error = "--seconds needs a number of seconds";
+            // NaN compares false with everything, so a run told "nan" would never end.
+            if ((v = need(i, a)) && (!number(*v, s) || !std::isfinite(s) || s < 0))
+                error = "--seconds needs a finite number of seconds";
             c.seconds = s;
         } else if (a == "--screenshot") {
-            if ((v = need(i, a))) c.screenshot = *v;
+            if ((v = needPath(i, a))) c.screenshot = *v;
         } else if (a == "--screenshot-every") {
             if ((v = need(i, a)) && (!number(*v, c.screenshotEvery) || c.screenshotEvery <= 0))
                 error = "--screenshot-every needs a frame count and a folder";
-            if (error.empty() && (v = need(i, a))) c.screenshotDir = *v;
+            if (error.empty() && (v = needPath(i, a))) c.screenshotDir = *v;
         } else if (a == "--seed") {
             if ((v = need(i, a)) && !number(*v, c.seed)) error = "--seed needs a number";
         } else if (a == "--size") {
+            c.sizeGiven = true;
             if ((v = need(i, a))) {
                 const auto x = v->find('x');
                 if (x == std::string::npos || !number(v->substr(0, x), c.width) ||

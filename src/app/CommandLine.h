@@ -27,6 +27,7 @@ struct CommandLine {
     std::optional<std::string> screenshotDir;
     uint64_t seed = 1;
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // --size given: it wins over the window size kept from the last run
 
     // Parses argv; on a bad option returns the message to print.
     static CommandLine parse(const std::vector<std::string>& args, std::string& error);

@@ -1,7 +1,7 @@
 #include "app/GameSettings.h"
 
-#include <fstream>
-
+#include "engine/assets/Assets.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
 
@@ -9,11 +9,10 @@ namespace gloam {
 
 GameSettings GameSettings::load(const std::filesystem::path& assetRoot) {
     const std::filesystem::path file = assetRoot / "settings.json";
-    std::ifstream in(file);
-    if (!in) throw LoadError(file.string() + ": cannot read the build settings");
+    const std::string text = readRequiredFile<LoadError>(file, Assets::kMaxJsonBytes, "the build settings");
     GameSettings s;
     try {
-        s.raw = nlohmann::json::parse(in, nullptr, true, true);
+        s.raw = nlohmann::json::parse(text, nullptr, true, true);
         s.saveStore = SaveStoreSettings::fromSettings(s.raw);
     } catch (const std::exception& e) {
         throw LoadError(file.string() + ": " + e.what());

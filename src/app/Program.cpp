@@ -14,13 +14,18 @@
 #include "app/EngineSetup.h"
 #include "app/GameSettings.h"
 #include "app/Screen.h"
+#include "app/WindowState.h"
+#include "data/GameData.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
+#include "engine/reflect/NamedOperation.h"
 #include "engine/render/Display.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DataPaths.h"
 #include "platform/Preferences.h"
 #include "platform/SaveDump.h"
@@ -31,6 +36,29 @@ namespace gloam {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// An output the run was asked for (a screenshot, a screenshot folder) could not be written: reported once by
+// the writer, and the run stops, whichever option named it.
+constexpr int kOutputFailed = 1;
+
+// Holds a window to its frame rate on a fixed schedule: each frame's deadline is one period after the last
+// one's, not after the moment the sleep ended, so a late wake-up shortens the next wait instead of adding up
+// into dropped frames. A frame that ran more than a period late starts the schedule again rather than
+// rushing frames to catch up.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+    void wait(int fps) {
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        if (deadline_ == Clock::time_point{} || now > deadline_ + 2 * period) deadline_ = now;
+        deadline_ += period;
+        std::this_thread::sleep_until(deadline_);
+    }
+
+  private:
+    Clock::time_point deadline_{};
+};
 
 // Quotes and backslashes in a label are escaped, so a line always splits back into its fields.
 std::string quoted(const std::string& s) {
@@ -55,23 +83,66 @@ void listUi(World& world) {
     std::fflush(stdout);
 }
 
+// A scene change is a moment the player expects the game to have saved: the writer catches up there.
+struct SaveFlushAtSceneChange : System {
+    void sceneUnloading(World&) override { saveStore().flush(); }
+};
+
 std::string framePng(const std::string& dir, uint64_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
     return (std::filesystem::path(dir) / name).string();
 }
 
+// One line on standard error and, when the player is at a window rather than a terminal, a message box
+// they dismiss.
+void tellPlayer(const CommandLine& cl, const std::string& message) {
+    std::fprintf(stderr, "gloamhold: %s\n", message.c_str());
+    if (!cl.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Gloamhold", message.c_str(), nullptr);
+}
+
 int run(const CommandLine& cl) {
     registerAllTypes();
+    // Operations reached by name across modules are checked now, so a rename stops the program here.
+    bool misnamed = false;
+    // A type that is not registered at all belongs to a module still to come (the witch arrives with her
+    // level): its calls do nothing, and the game's own tests list which ones may be missing.
+    for (const NamedOperation::Problem& p : NamedOperation::verifyAll()) {
+        if (p.typeMissing) continue;
+        std::fprintf(stderr, "gloamhold: named operation %s\n", p.message.c_str());
+        misnamed = true;
+    }
+    if (misnamed) return 2;
     const std::filesystem::path assetRoot =
         cl.assets ? std::filesystem::path(*cl.assets) : Assets::defaultRoot();
     const GameSettings game = GameSettings::load(assetRoot);
 
     const DataPaths paths =
         DataPaths::resolve(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
-    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, std::cout);
+    // Held until the program ends: even the save dump may set a damaged file aside.
+    DataFolderLock lock;
+    std::string lockWhy;
+    const DataFolderLock::Outcome locked = lock.acquire(paths, lockWhy);
+    if (locked == DataFolderLock::Outcome::HeldByOther) {
+        tellPlayer(cl, "the game is already running with the data folder " + lockWhy +
+                           "; close it first (nothing was written)");
+        return 2;
+    }
+    if (cl.dumpSave) return runSaveDump(paths, game.saveStore, expectPreferences, std::cout);
     saveStore().setDirectory(paths.saveDir);
     preferences().setFile(paths.preferencesFile);
+    // Saves leave the frame for a writer thread; everything is on disk at each scene change and at exit.
+    saveStore().setWriteBehind(true);
+    struct WriterScope {
+        ~WriterScope() { saveStore().setWriteBehind(false); }
+    } writerScope;
+    expectPreferences(preferences());
+    if (locked == DataFolderLock::Outcome::Unwritable) {
+        tellPlayer(cl, "cannot write the data folder " + lockWhy +
+                           "; playing on, but nothing will be saved this run");
+        saveStore().setUnwritable(lockWhy);
+        preferences().setUnwritable(lockWhy);
+    }
 
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
@@ -87,16 +158,37 @@ int run(const CommandLine& cl) {
     World world(assetRoot);
     game.apply(world);
     world.random().seed(cl.seed);
+    world.cosmeticRandom().seed(cl.seed ^ 0x9e3779b97f4a7c15ull);
 
     EngineOptions options;
     options.headless = cl.headless;
     options.draw = cl.draw;
     options.width = cl.width;
     options.height = cl.height;
+    // A window opens as the player left it (a size asked for on the command line wins).
+    const std::filesystem::path windowFile = paths.preferencesFile.parent_path() / "window.json";
+    std::optional<WindowPlacement> placed = cl.headless ? std::nullopt : loadWindowPlacement(windowFile);
+    if (placed && cl.sizeGiven) placed->width = cl.width, placed->height = cl.height;
+    if (placed) options.width = placed->width, options.height = placed->height;
     installEngineSystems(world, options);
+    world.addSystem<SaveFlushAtSceneChange>();
     std::unique_ptr<Screen> screen = Screen::create(world, options);
     if (!screen) return 2;
-    if (cl.screenshotDir) std::filesystem::create_directories(*cl.screenshotDir);
+    std::unique_ptr<WindowState> window;
+    if (auto* render = world.system<RenderSystem>(); !cl.headless && render && render->display())
+        if (SDL_Window* w = render->display()->window()) {
+            window = std::make_unique<WindowState>(w, windowFile);
+            if (placed) window->apply(*placed);
+        }
+    if (cl.screenshotDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*cl.screenshotDir, ec);
+        if (ec || !std::filesystem::is_directory(*cl.screenshotDir)) {
+            logError("cannot save screenshots into " + *cl.screenshotDir + ": " +
+                     (ec ? ec.message() : std::string("not a folder")));
+            return kOutputFailed;
+        }
+    }
     if (!cl.headless) installWindowInput(world);
     if (cl.replay)
         world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
@@ -108,6 +200,7 @@ int run(const CommandLine& cl) {
     world.scenes().loadSceneNow(cl.scene);
 
     using Clock = std::chrono::steady_clock;
+    FramePacer pacer;
     auto lastTick = Clock::now();
     double clock = 0;
     for (int64_t frame = 0;; ++frame) {
@@ -119,22 +212,21 @@ int run(const CommandLine& cl) {
             lastTick = now;
             if (frame == 0) dt = kHeadlessFrame;
         }
+        if (window) window->update();
         world.frame(dt);
         clock += dt;
         // Screenshots come before present: a presented back buffer is undefined.
-        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0)
-            screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1)));
+        if (cl.screenshotDir && (frame + 1) % cl.screenshotEvery == 0 &&
+            !screen->savePng(framePng(*cl.screenshotDir, static_cast<uint64_t>(frame + 1))))
+            return kOutputFailed;
         const bool last = (cl.frames && frame + 1 >= *cl.frames) ||
                           (cl.seconds && clock >= *cl.seconds - 1e-9) || world.quitRequested();
         if (last && cl.listUi) listUi(world);
-        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return 1;
+        if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return kOutputFailed;
         screen->present();
         if (last) break;
-        if (!cl.headless && !cl.fast) {
-            const int fps = world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60;
-            const auto target = lastTick + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(target);
-        }
+        if (!cl.headless && !cl.fast)
+            pacer.wait(world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60);
     }
     return 0;
 }

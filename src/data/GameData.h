@@ -13,6 +13,7 @@
 namespace gloam {
 
 class World;
+class Preferences;
 
 struct FirstRunDefaults {
     settings defaultSetting;            // first value of "setting"
@@ -23,9 +24,15 @@ struct FirstRunDefaults {
 gamepadsetting firstGamepadSetting();
 
 // Run by the main menu when its scene starts, every time. Each missing key among "gamepad", "ftime" (with the
-// whole first-run set) and "tut" is written on its own; then the current level attempt is reset:
-// "canchkpnt" = false, "curchkpnt" = -1, "curcoins" = 10.
+// whole first-run set, "ftime" itself written last), "tut" and "onscreen" (automatic) is written on its own; then
+// the current level
+// attempt is reset: "canchkpnt" = false, "curchkpnt" = -1, "curcoins" = 10.
 void firstRunInitialisation(const FirstRunDefaults& defaults);
+
+// Tells the preferences store what the game's two preferences may hold: "Language" one of the ten language
+// values, "curlvl" a level index (one past the last too: continuing from the last level adds 1). Anything
+// else reads as unset, reported once.
+void expectPreferences(Preferences& prefs);
 
 // Erases every key of the save store (the preferences stay) and loads the start-up scene.
 void deleteAllSavedData(World& world);

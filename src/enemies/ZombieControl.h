@@ -11,7 +11,7 @@
 namespace gloam {
 
 class Animator;
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Camera;
 

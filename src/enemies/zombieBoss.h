@@ -16,7 +16,7 @@
 namespace gloam {
 
 class Animator;
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Camera;
 class CameraControl;

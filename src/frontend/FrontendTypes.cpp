@@ -12,6 +12,7 @@
 #include "frontend/intro.h"
 #include "frontend/mainMenu.h"
 #include "frontend/selectlvl.h"
+#include "frontend/onscreenOption.h"
 
 namespace gloam {
 
@@ -26,6 +27,7 @@ void registerFrontendTypes() {
     r.add<selectlvl>("selectlvl");
     r.add<graphicsController>("graphicsController");
     r.add<debugscene>("debugscene");
+    r.add<onscreenOption>("onscreenOption");
 }
 
 }  // namespace gloam

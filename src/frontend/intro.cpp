@@ -24,6 +24,12 @@ void intro::awake() {
 
 void intro::start() {
     startRoutine(zerons());
+}
+
+// The next scene by whether a first run has happened. Asked a second into the splash, at the same frame in
+// every run (replays stay exact): the save key, derived on a worker since the store was configured, is ready
+// by then on any ordinary machine, and is waited for if not.
+void intro::chooseNextScene() {
     if (saveStore().exists(SaveKeys::Ftime)) {
         opr = world().scenes().loadSceneAsync(SceneIndex::MainMenu);
         if (saveStore().loadBool(SaveKeys::Ads)) {
@@ -43,6 +49,7 @@ void intro::update() {
 
 Routine intro::zerons() {
     co_await realSeconds(1.0f);
+    chooseNextScene();
     if (auto* anim = node().getComponent<Animation>()) anim->play("flicker");
     if (brighttext)
         if (auto* source = brighttext->node().getComponent<AudioSource>()) source->playOneShot(add);

@@ -10,7 +10,7 @@
 namespace gloam {
 
 class AsyncOperation;
-class AudioClip;
+struct AudioClip;
 class Light;
 class RawImage;
 
@@ -29,6 +29,7 @@ class intro : public Component {
     static void reflect(Reflector<intro>& r);
 
   private:
+    void chooseNextScene();
     std::shared_ptr<AsyncOperation> opr;  // the background load, held until nextlvl allows it
 };
 

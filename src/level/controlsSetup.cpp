@@ -93,9 +93,23 @@ void controlsSetup::start() {
     applySavedLayout(SaveKeys::Actbtn, actbtn.get());
     applySavedLayout(SaveKeys::Pausebtn, pausebtn.get());
     applySavedStickLayout(joystick.get(), joystickinside.get());
+    onscreen_ = loadOnscreenControls();
+    onscreenChanges_ = onscreenControlsChanges();
+    showOnscreenControls();
+}
+
+void controlsSetup::showOnscreenControls() {
+    if (onscreenChanges_ != onscreenControlsChanges()) {
+        onscreen_ = loadOnscreenControls();
+        onscreenChanges_ = onscreenControlsChanges();
+    }
+    const bool shown = onscreenControlsShown(onscreen_, world().input());
+    for (const Ref<Image>& control : {jumpbtn, actbtn, joystick})
+        if (control && control->node().activeSelf() != shown) control->node().setActive(shown);
 }
 
 void controlsSetup::update() {
+    showOnscreenControls();
     const AppEvents& app = appEvents(world());
     if (app.focusLost || app.gamepadDisconnected) pauseOnInterruption();
 }

@@ -7,6 +7,7 @@
 // The time scale is the pause switch: 0 while the pause menu is open and for good once an end panel shows.
 #include <memory>
 
+#include "data/onscreenControls.h"
 #include "data/settings.h"
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
@@ -90,7 +91,12 @@ class controlsSetup : public Component {
     void releaseAd();
     void releaseBanner();
 
+    // Shows or hides the joystick, jump and action buttons as the player's on-screen controls choice says.
+    void showOnscreenControls();
+
     bool completing_ = false;  // the level-complete sequence has started in this scene
+    OnscreenControls onscreen_ = OnscreenControls::automatic;
+    uint64_t onscreenChanges_ = 0;  // onscreenControlsChanges() when onscreen_ was read
 };
 
 }  // namespace gloam

@@ -13,19 +13,26 @@ void popup::reflect(Reflector<popup>& r) {
 
 void popup::awake() {
     rect = node().getComponent<RectTransform>();
+    texts_.clear();
+    for (Text* t : node().getComponentsInChildren<Text>(true)) texts_.push_back(t);
     text = node().getComponent<Text>();
+    if (!text && !texts_.empty()) text = texts_.back().get();
 }
 
 void popup::onEnable() {
     if (rect) rect->anchoredPosition.y = kStartY;
-    if (text) text->color = text->color.withAlpha(1.0f);
+    for (const Ref<Text>& t : texts_)
+        if (t) t->color = t->color.withAlpha(1.0f);
 }
 
 void popup::update() {
     if (!rect) return;
     if (rect->anchoredPosition.y > kEndY) world().destroy(&node());
     rect->anchoredPosition.y += (kGoalY - rect->anchoredPosition.y) * 0.01f;
-    if (text) text->crossFadeColor(text->color.withAlpha(0.0f), kFadeSeconds, false);
+    // The dark copy behind fades twice as fast, so it never lingers as a smudge once the words are faint.
+    for (const Ref<Text>& t : texts_)
+        if (t)
+            t->crossFadeColor(t->color.withAlpha(0.0f), t == text ? kFadeSeconds : kFadeSeconds / 2, false);
 }
 
 }  // namespace gloam

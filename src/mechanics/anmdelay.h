@@ -10,7 +10,7 @@
 namespace gloam {
 
 class Animator;
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 
 class anmdelay : public Component {

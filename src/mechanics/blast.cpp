@@ -7,11 +7,16 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/reflect/NamedCall.h"
+#include "engine/reflect/NamedOperation.h"
 #include "mechanics/destroyBox.h"
 #include "player/PlayerController.h"
 
 namespace gloam {
+
+namespace {
+// The witch belongs to the enemies module; an explosion that reaches her calls her death by name.
+const NamedOperation kWitchDeath{"witchController", "death"};
+}  // namespace
 
 void blast::start() {
     world().destroy(&node(), kLifetime);
@@ -35,8 +40,7 @@ void blast::start() {
             if (auto* player = n.getComponentInParent<PlayerController>(); player && once(player))
                 startRoutine(player->burn());  // owned by the explosion: it ends when the explosion goes
         if (n.compareTag("Shootable"))
-            if (Component* witch = componentNamed(n, "witchController"); witch && once(witch))
-                callOperation(witch, "death");
+            if (Component* witch = kWitchDeath.componentOn(n); witch && once(witch)) kWitchDeath.call(n);
         if (n.layer() == boxLayer)
             if (auto* box = n.getComponent<destroyBox>(); box && once(box)) box->burst();
     }

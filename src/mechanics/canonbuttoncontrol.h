@@ -8,7 +8,7 @@
 
 namespace gloam {
 
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 
 class canonbuttoncontrol : public Component {

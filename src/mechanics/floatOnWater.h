@@ -9,7 +9,7 @@
 
 namespace gloam {
 
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Rigidbody;
 

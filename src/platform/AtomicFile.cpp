@@ -1,11 +1,15 @@
 #include "platform/AtomicFile.h"
 
+#include "engine/core/FileRead.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <stdexcept>
 #include <system_error>
 
@@ -118,35 +122,7 @@ bool createExclusive(const std::filesystem::path& target, std::string_view data)
 }
 
 std::optional<std::string> read(const std::filesystem::path& file, std::size_t maxBytes) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        fail("cannot open", file);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail("cannot inspect", file);
-    if (!S_ISREG(st.st_mode)) {
-        errno = EISDIR;
-        fail("not a regular file:", file);
-    }
-    if (static_cast<std::size_t>(st.st_size) > maxBytes) {
-        throw std::length_error(file.string() + " is " + std::to_string(st.st_size) +
-                                " bytes, more than the " + std::to_string(maxBytes) + " allowed");
-    }
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read", file);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        // The file may grow after fstat; the cap holds regardless.
-        if (out.size() > maxBytes) throw std::length_error(file.string() + " grew past the size allowed");
-    }
-    return out;
+    return readRegularFile(file, maxBytes);
 }
 
 std::filesystem::path setAside(const std::filesystem::path& file) {
@@ -178,10 +154,25 @@ bool isTemporary(const std::filesystem::path& file) {
     return file.filename().string().starts_with(kTempPrefix);
 }
 
+bool isOwnedByARunningProcess(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (!name.starts_with(kTempPrefix)) return false;
+    const std::string_view rest = std::string_view(name).substr(kTempPrefix.size());
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (ec != std::errc() || end == rest.data() || pid <= 0 || end == rest.data() + rest.size() ||
+        *end != '-')
+        return false;  // not a name write() makes: nobody's
+    // Our own writes may be in flight (another thread); another live process's too. EPERM means the process
+    // exists under another user.
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 void removeTemporaries(const std::filesystem::path& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (isTemporary(entry.path())) std::filesystem::remove(entry.path(), ec);
+        if (isTemporary(entry.path()) && !isOwnedByARunningProcess(entry.path()))
+            std::filesystem::remove(entry.path(), ec);
     }
 }
 

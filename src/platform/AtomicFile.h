@@ -24,8 +24,9 @@ void write(const std::filesystem::path& target, std::string_view data);
 // leaves the existing file alone when another writer got there first.
 bool createExclusive(const std::filesystem::path& target, std::string_view data);
 
-// The file's bytes, or nullopt when it does not exist. Throws std::length_error when the file is
-// larger than `maxBytes`, so a stray huge file cannot exhaust memory.
+// The file's bytes, or nullopt when it does not exist (see readRegularFile: anything but a regular
+// file is refused without blocking). Throws std::length_error when the file is larger than
+// `maxBytes`, so a stray huge file cannot exhaust memory.
 std::optional<std::string> read(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Renames a bad file out of the way, keeping it for inspection: `NAME` becomes `NAME.bad`, or
@@ -35,8 +36,11 @@ std::filesystem::path setAside(const std::filesystem::path& file);
 // True for the temporary files that write() creates; a kill between create and rename leaves them.
 bool isTemporary(const std::filesystem::path& file);
 
-// Removes temporary files that an interrupted write left in `dir`. Only one process is expected to
-// write a data folder at a time.
+// True for a temporary whose writer (the process id in its name) is still running: this one or another.
+bool isOwnedByARunningProcess(const std::filesystem::path& file);
+
+// Removes temporary files that an interrupted write left in `dir`, and only those: a temporary of a
+// process still running may be about to be renamed into place.
 void removeTemporaries(const std::filesystem::path& dir);
 
 // Flushes the folder's entry list, so a rename or a removal in it survives a power loss.

@@ -1,12 +1,18 @@
 #include "platform/PasswordEncoder.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/KeyDerivation.h"
 #include "platform/SavedValue.h"
 
 #include <sodium.h>
 
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace gloam {
@@ -42,28 +48,28 @@ const unsigned char* bytes(std::string_view s) {
 
 }  // namespace
 
+namespace {
+// Argon2id passes and bytes of memory of each setting.
+std::pair<std::uint64_t, std::uint64_t> limitsOf(KdfLimits limits) {
+    switch (limits) {
+        case KdfLimits::Minimum:
+            return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+        case KdfLimits::Interactive:
+            return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+        case KdfLimits::Moderate:
+            return {crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE};
+        case KdfLimits::Sensitive:
+            return {crypto_pwhash_OPSLIMIT_SENSITIVE, crypto_pwhash_MEMLIMIT_SENSITIVE};
+    }
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+}  // namespace
+
 KdfParams KdfParams::create(KdfLimits limits) {
     startSodium();
     KdfParams p;
     randombytes_buf(p.salt.data(), p.salt.size());
-    switch (limits) {
-        case KdfLimits::Minimum:
-            p.opsLimit = crypto_pwhash_OPSLIMIT_MIN;
-            p.memLimit = crypto_pwhash_MEMLIMIT_MIN;
-            break;
-        case KdfLimits::Interactive:
-            p.opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-            p.memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-            break;
-        case KdfLimits::Moderate:
-            p.opsLimit = crypto_pwhash_OPSLIMIT_MODERATE;
-            p.memLimit = crypto_pwhash_MEMLIMIT_MODERATE;
-            break;
-        case KdfLimits::Sensitive:
-            p.opsLimit = crypto_pwhash_OPSLIMIT_SENSITIVE;
-            p.memLimit = crypto_pwhash_MEMLIMIT_SENSITIVE;
-            break;
-    }
+    std::tie(p.opsLimit, p.memLimit) = limitsOf(limits);
     return p;
 }
 
@@ -91,12 +97,14 @@ KdfParams KdfParams::parse(std::string_view text) {
     if (!number(ops, p.opsLimit) || !number(mem, p.memLimit)) {
         throw SaveFormatError("the key salt file has a malformed limit");
     }
-    // Four times the sensitive limits is generous headroom while still refusing absurd values.
-    if (p.opsLimit < crypto_pwhash_OPSLIMIT_MIN || p.opsLimit > 4 * crypto_pwhash_OPSLIMIT_SENSITIVE) {
-        throw SaveFormatError("the key salt file asks for " + ops + " Argon2id passes, out of range");
+    bool written = false;
+    for (KdfLimits l :
+         {KdfLimits::Minimum, KdfLimits::Interactive, KdfLimits::Moderate, KdfLimits::Sensitive}) {
+        written = written || limitsOf(l) == std::pair{p.opsLimit, p.memLimit};
     }
-    if (p.memLimit < crypto_pwhash_MEMLIMIT_MIN || p.memLimit > crypto_pwhash_MEMLIMIT_SENSITIVE) {
-        throw SaveFormatError("the key salt file asks for " + mem + " bytes of memory, out of range");
+    if (!written) {
+        throw SaveFormatError("the key salt file asks for " + ops + " Argon2id passes and " + mem +
+                              " bytes of memory, limits the game never writes");
     }
     size_t binLen = 0;
     if (saltHex.size() != p.salt.size() * 2 ||
@@ -108,18 +116,107 @@ KdfParams KdfParams::parse(std::string_view text) {
     return p;
 }
 
+namespace {
+
+struct SaltRead {
+    std::optional<KdfParams> params;
+    std::string fault;  // "" when missing, else why it does not parse
+    bool present = false;
+};
+
+SaltRead readSalt(const std::filesystem::path& file) {
+    SaltRead r;
+    try {
+        std::optional<std::string> text = atomic_file::read(file, KeySalt::kMaxFileBytes);
+        if (!text) return r;
+        r.present = true;
+        r.params = KdfParams::parse(*text);
+    } catch (const SaveFormatError& e) {
+        r.fault = e.what();
+    } catch (const std::length_error& e) {
+        r.present = true;
+        r.fault = e.what();
+    } catch (const std::system_error& e) {
+        // Present but not a readable regular file (a folder, a device, no permission).
+        r.present = true;
+        r.fault = e.what();
+    }
+    return r;
+}
+
+// Writes one of the pair back from the other; what went wrong, or "". The good one still serves this run.
+std::string restore(const std::filesystem::path& file, const KdfParams& params) {
+    try {
+        atomic_file::write(file, params.serialize());
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string stateOf(const std::filesystem::path& file, const SaltRead& r) {
+    return r.present ? file.string() + " is damaged (" + r.fault + ")" : file.string() + " is missing";
+}
+
+}  // namespace
+
+KdfParams KeySalt::loadOrCreate(const std::filesystem::path& dir, KdfLimits limits, bool folderHasKeys,
+                                std::vector<std::string>& notices) {
+    const std::filesystem::path main = dir / kFileName, copy = dir / kCopyName;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const SaltRead m = readSalt(main), c = readSalt(copy);
+        if (m.params) {
+            if (!c.params || c.params->serialize() != m.params->serialize()) {
+                const std::string failed = restore(copy, *m.params);
+                if (c.present || !failed.empty())
+                    notices.push_back(stateOf(copy, c) + (failed.empty() ? "; rewritten from " + main.string()
+                                                                         : "; cannot rewrite it: " + failed));
+            }
+            return *m.params;
+        }
+        if (c.params) {
+            const std::string failed = restore(main, *c.params);
+            notices.push_back(stateOf(main, m) + (failed.empty()
+                                                      ? "; restored from its copy " + copy.string()
+                                                      : "; using its copy " + copy.string() +
+                                                            ", as it cannot be restored: " + failed));
+            return *c.params;
+        }
+        if (folderHasKeys) {
+            throw SaltUnavailable("the key salt " + stateOf(main, m) + ", and so is its copy (" +
+                                  (c.present ? "damaged" : "missing") +
+                                  "): the saved keys cannot be read, and are left untouched so that "
+                                  "restoring " +
+                                  main.string() + " brings them back; nothing is saved until then");
+        }
+        // No key depends on it: a damaged salt is kept for inspection and a fresh one made.
+        for (const auto& [file, r] : {std::pair{main, m}, std::pair{copy, c}}) {
+            if (!r.present) continue;
+            auto aside = atomic_file::setAside(file);
+            notices.push_back(stateOf(file, r) + "; set aside as " + aside.string());
+        }
+        const KdfParams fresh = KdfParams::create(limits);
+        // Link-based creation: if another writer made a salt meanwhile, the next pass reads that one.
+        if (atomic_file::createExclusive(main, fresh.serialize())) {
+            atomic_file::write(copy, fresh.serialize());
+            return fresh;
+        }
+    }
+    throw std::runtime_error("cannot create the key salt " + main.string());
+}
+
 PasswordEncoder::PasswordEncoder(std::string_view password, const KdfParams& params) {
     startSodium();
-    if (crypto_pwhash(key_.data(), key_.size(), password.data(), password.size(), params.salt.data(),
-                      params.opsLimit, static_cast<size_t>(params.memLimit),
-                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        throw std::runtime_error("deriving the save key failed (out of memory for " +
-                                 std::to_string(params.memLimit) + " bytes?)");
-    }
+    key_ = key_derivation::derive(password, params);
 }
 
 PasswordEncoder::~PasswordEncoder() {
     sodium_memzero(key_.data(), key_.size());
+}
+
+bool PasswordEncoder::looksSealed(std::string_view bytes) {
+    return bytes.size() >= kHeaderBytes + kNonceBytes + kTagBytes &&
+           bytes.substr(0, kHeaderBytes) == header();
 }
 
 std::string PasswordEncoder::encode(std::string_view plaintext, std::string_view associatedData) const {

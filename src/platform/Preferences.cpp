@@ -71,6 +71,7 @@ bool Preferences::load() {
 bool Preferences::store(const std::string& key, OrderedJson value) {
     load();
     values_[key] = std::move(value);
+    if (!unwritable_.empty()) return false;
     try {
         std::filesystem::path path = file();
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -87,28 +88,63 @@ bool Preferences::store(const std::string& key, OrderedJson value) {
     return true;
 }
 
-std::string Preferences::getString(const std::string& key) {
-    if (!load() || !values_.contains(key)) return {};
-    const OrderedJson& v = values_[key];
-    if (!v.is_string()) {
-        reportOnce("\"" + key + "\" holds " + v.type_name() + ", not a string; it reads as \"\"");
-        return {};
+void Preferences::expect(const std::string& key, Check check) {
+    checks_[key] = std::move(check);
+}
+
+namespace {
+// A dump that cannot throw: invalid UTF-8 shows as replacement characters.
+std::string shown(const OrderedJson& v) {
+    return v.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+bool isValidText(const std::string& s) {
+    try {
+        (void)OrderedJson(s).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
     }
-    return v.get<std::string>();
+}
+
+bool fitsInt32(const OrderedJson& v) {
+    return v.is_number_unsigned()  ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+           : v.is_number_integer() ? v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX
+                                   : false;
+}
+}  // namespace
+
+const OrderedJson* Preferences::valid(const std::string& key, const char* kind,
+                                      const std::string& unsetText) {
+    if (!load() || !values_.contains(key)) return nullptr;
+    const OrderedJson& v = values_[key];
+    std::string fault;
+    if (std::string_view(kind) == "string") {
+        if (!v.is_string())
+            fault = "holds " + std::string(v.type_name()) + ", not a string";
+        else if (!isValidText(v.get<std::string>()))
+            fault = "is not valid UTF-8 text";
+    } else if (!fitsInt32(v)) {
+        fault = "holds " + shown(v) + ", not a 32-bit integer";
+    }
+    if (fault.empty()) {
+        if (auto check = checks_.find(key); check != checks_.end()) {
+            if (std::string why = check->second(v); !why.empty()) fault = "holds " + shown(v) + ", " + why;
+        }
+    }
+    if (fault.empty()) return &v;
+    reportOnce("\"" + key + "\" " + fault + "; it reads as " + unsetText);
+    return nullptr;
+}
+
+std::string Preferences::getString(const std::string& key) {
+    const OrderedJson* v = valid(key, "string", "\"\"");
+    return v ? v->get<std::string>() : std::string();
 }
 
 std::int32_t Preferences::getInt(const std::string& key) {
-    if (!load() || !values_.contains(key)) return 0;
-    const OrderedJson& v = values_[key];
-    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
-                : v.is_number_integer()
-                    ? v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX
-                    : false;
-    if (!fits) {
-        reportOnce("\"" + key + "\" holds " + v.dump() + ", not a 32-bit integer; it reads as 0");
-        return 0;
-    }
-    return static_cast<std::int32_t>(v.get<std::int64_t>());
+    const OrderedJson* v = valid(key, "int", "0");
+    return v ? static_cast<std::int32_t>(v->get<std::int64_t>()) : 0;
 }
 
 bool Preferences::setString(const std::string& key, const std::string& value) {
@@ -137,6 +173,7 @@ void Preferences::resetForTests(const std::filesystem::path& file) {
     p.cleaned_ = false;
     p.values_ = OrderedJson::object();
     p.reported_.clear();
+    p.unwritable_.clear();
 }
 
 }  // namespace gloam

@@ -27,13 +27,15 @@ void writeSaveDump(SaveStore& store, Preferences& prefs, std::ostream& out) {
     out << "preference curlvl int " << prefs.getInt("curlvl") << '\n';
 }
 
-int runSaveDump(const DataPaths& paths, const SaveStoreSettings& settings, std::ostream& out) {
+int runSaveDump(const DataPaths& paths, const SaveStoreSettings& settings,
+                const std::function<void(Preferences&)>& expect, std::ostream& out) {
     SaveStore store;
     store.setDirectory(paths.saveDir);
     store.configure(settings);
     if (!store.isConfigured()) return 1;
     Preferences prefs;
     prefs.setFile(paths.preferencesFile);
+    if (expect) expect(prefs);
     writeSaveDump(store, prefs, out);
     out.flush();
     return out ? 0 : 1;

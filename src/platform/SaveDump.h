@@ -3,6 +3,7 @@
 #include "platform/DataPaths.h"
 #include "platform/SaveStore.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -25,8 +26,10 @@ class Preferences;
 void writeSaveDump(SaveStore& store, Preferences& prefs, std::ostream& out);
 
 // Opens the folders of `paths` with their own store and preferences (the process-wide ones are
-// left alone), configured from `settings`, and writes the dump. Returns the exit status.
-int runSaveDump(const DataPaths& paths, const SaveStoreSettings& settings, std::ostream& out);
+// left alone), configured from `settings`, with the game's preference checks applied by `expect`, and writes
+// the dump. Returns the exit status.
+int runSaveDump(const DataPaths& paths, const SaveStoreSettings& settings,
+                const std::function<void(Preferences&)>& expect, std::ostream& out);
 
 // The key as the dump prints it (see above).
 std::string dumpKey(const std::string& key);

@@ -14,7 +14,6 @@ namespace gloam {
 
 namespace {
 
-constexpr const char* kSaltFile = "key.salt";
 constexpr std::string_view kKeyPrefix = "k";
 constexpr std::string_view kKeySuffix = ".sav";
 
@@ -65,10 +64,6 @@ std::string typeFault(const SavedValue& v) {
     return {};
 }
 
-std::string quoted(const std::string& key) {
-    return "\"" + key + "\"";
-}
-
 }  // namespace
 
 SaveStoreSettings SaveStoreSettings::fromSettings(const nlohmann::json& settings) {
@@ -101,10 +96,91 @@ SaveStoreSettings SaveStoreSettings::fromSettings(const nlohmann::json& settings
     return out;
 }
 
+std::string SaveStore::quoted(const std::string& key) {
+    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 SaveStore::SaveStore() = default;
-SaveStore::~SaveStore() = default;
+SaveStore::~SaveStore() {
+    stopWriter();
+}
+
+void SaveStore::setWriteBehind(bool on) {
+    if (on == writeBehind_) return;
+    if (!on) stopWriter();
+    writeBehind_ = on;
+    if (on) {
+        stopping_ = false;
+        writer_ = std::thread([this] { writerLoop(); });
+    }
+}
+
+void SaveStore::stopWriter() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();  // the writer drains the queue before it stops
+    writeBehind_ = false;
+    reportWriterFailures();
+}
+
+void SaveStore::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) break;  // stopping, and everything is written
+        inFlight_ = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::string failure;
+        try {
+            atomic_file::write(inFlight_->file, inFlight_->data);
+        } catch (const std::exception& e) {
+            const std::string& key = inFlight_->key;
+            failure = "save(" + SaveStore::quoted(key) + ") failed: " + e.what();
+        }
+        lock.lock();
+        if (!failure.empty()) writerFailures_.push_back(std::move(failure));
+        inFlight_.reset();
+        if (queue_.empty()) drained_.notify_all();
+    }
+    drained_.notify_all();
+}
+
+void SaveStore::flush() {
+    if (writer_.joinable()) {
+        std::unique_lock lock(mutex_);
+        drained_.wait(lock, [this] { return queue_.empty() && !inFlight_; });
+    }
+    reportWriterFailures();
+}
+
+void SaveStore::reportWriterFailures() {
+    std::vector<std::string> failures;
+    {
+        std::lock_guard lock(mutex_);
+        failures.swap(writerFailures_);
+    }
+    for (const std::string& f : failures) reportOnce(f);
+}
+
+std::optional<std::string> SaveStore::queuedBytes(const std::filesystem::path& file) {
+    if (!writer_.joinable()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    // The newest value wins: a queued one is newer than the one being written.
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+        if (it->file == file) return it->data;
+    if (inFlight_ && inFlight_->file == file) return inFlight_->data;
+    return std::nullopt;
+}
 
 void SaveStore::reset() {
+    stopWriter();
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
     configured_ = false;
     warnedUnconfigured_ = false;
     encoding_ = true;
@@ -116,6 +192,7 @@ void SaveStore::reset() {
     cleanedDir_.clear();
     reported_.clear();
     observer_ = nullptr;
+    unwritable_.clear();
 }
 
 void SaveStore::configure(Serializer, Encoder, std::string password, bool encoding, KdfLimits limits) {
@@ -129,6 +206,29 @@ void SaveStore::configure(Serializer, Encoder, std::string password, bool encodi
     encoding_ = encoding;
     limits_ = limits;  // only matters when a folder gets its first salt
     configured_ = true;
+    deriveAhead();
+}
+
+void SaveStore::deriveAhead() {
+    if (!encoding_ || encoder_ || pending_.valid()) return;
+    std::filesystem::path dir;
+    try {
+        dir = directory();
+    } catch (const std::exception&) {
+        return;  // reported by the first access
+    }
+    // Only for a folder that already has its salt: a fresh one is made by the first save, never by a start
+    // that saves nothing (the save dump, a read-only folder).
+    std::error_code ec;
+    if (!std::filesystem::exists(dir / KeySalt::kFileName, ec)) return;
+    const bool hasKeys = folderHasKeys(dir);
+    pending_ = std::async(std::launch::async, [dir, hasKeys, password = password_, limits = limits_] {
+        Derived d;
+        d.dir = dir;
+        const KdfParams params = KeySalt::loadOrCreate(dir, limits, hasKeys, d.notices);
+        d.encoder = std::make_unique<PasswordEncoder>(password, params);
+        return d;
+    });
 }
 
 void SaveStore::configure(const SaveStoreSettings& settings) {
@@ -136,6 +236,7 @@ void SaveStore::configure(const SaveStoreSettings& settings) {
 }
 
 void SaveStore::setDirectory(std::filesystem::path dir) {
+    flush();
     dir_ = std::move(dir);
     if (dir_ != encoderDir_) encoder_.reset();
 }
@@ -178,7 +279,7 @@ bool SaveStore::ready(const char* operation, const std::string& key) {
 
 std::optional<std::filesystem::path> SaveStore::fileFor(const std::string& key) {
     if (key.size() > kMaxKeyBytes) {
-        reportOnce("key " + quoted(key.substr(0, 40) + "...") + " is " + std::to_string(key.size()) +
+        reportOnce("key " + quoted(key.substr(0, 40)) + "... is " + std::to_string(key.size()) +
                    " bytes long, more than the " + std::to_string(kMaxKeyBytes) + " allowed");
         return std::nullopt;
     }
@@ -186,43 +287,49 @@ std::optional<std::filesystem::path> SaveStore::fileFor(const std::string& key) 
 }
 
 const PasswordEncoder& SaveStore::encoder() {
+    if (pending_.valid()) {
+        try {
+            Derived d = pending_.get();
+            for (const std::string& n : d.notices) reportOnce("the key salt " + n);
+            if (!encoder_ && d.dir == *dir_) {
+                encoder_ = std::move(d.encoder);
+                encoderDir_ = d.dir;
+            }
+        } catch (const std::exception&) {
+            // Derived again below, where the failure is reported as for any access.
+        }
+    }
     if (encoder_ && encoderDir_ == *dir_) return *encoder_;
     encoder_.reset();
     std::filesystem::create_directories(*dir_);
-    const std::filesystem::path saltFile = *dir_ / kSaltFile;
-    std::optional<KdfParams> params;
-    for (int attempt = 0; attempt < 2 && !params; ++attempt) {
-        std::optional<std::string> text;
-        try {
-            text = atomic_file::read(saltFile, 4096);
-        } catch (const std::length_error&) {
-            text = "";  // far too long: handled as damaged below
-        }
-        if (!text) {
-            // link-based creation: if another process made a salt meanwhile, use that one.
-            KdfParams fresh = KdfParams::create(limits_);
-            if (atomic_file::createExclusive(saltFile, fresh.serialize())) params = fresh;
-            continue;
-        }
-        try {
-            params = KdfParams::parse(*text);
-        } catch (const SaveFormatError& e) {
-            auto aside = atomic_file::setAside(saltFile);
-            reportOnce("the key salt " + saltFile.string() + " is damaged (" + e.what() + "); set aside as " +
-                       aside.string() + " and replaced, so saves written before it no longer load");
-        }
-    }
-    if (!params) throw std::runtime_error("cannot create the key salt " + saltFile.string());
-    encoder_ = std::make_unique<PasswordEncoder>(password_, *params);
+    std::vector<std::string> notices;
+    const KdfParams params = KeySalt::loadOrCreate(*dir_, limits_, folderHasKeys(*dir_), notices);
+    for (const std::string& n : notices) reportOnce("the key salt " + n);
+    encoder_ = std::make_unique<PasswordEncoder>(password_, params);
     encoderDir_ = *dir_;
     return *encoder_;
 }
 
+bool SaveStore::folderHasKeys(const std::filesystem::path& dir) {
+    // Only sealed files depend on the salt; junk under a key's name is damage whatever the salt.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (!keyOfFileName(entry.path().filename().string())) continue;
+        try {
+            auto bytes = atomic_file::read(entry.path(), kMaxFileBytes);
+            if (bytes && PasswordEncoder::looksSealed(*bytes)) return true;
+        } catch (const std::exception&) {
+            // Unreadable here is reported when the key itself is read.
+        }
+    }
+    return false;
+}
+
 std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std::filesystem::path& file) {
-    std::optional<std::string> bytes;
+    std::optional<std::string> bytes = queuedBytes(file);
     std::string fault;
     try {
-        bytes = atomic_file::read(file, kMaxFileBytes);
+        if (!bytes) bytes = atomic_file::read(file, kMaxFileBytes);
         if (!bytes) return std::nullopt;
     } catch (const std::length_error& e) {
         fault = e.what();
@@ -239,6 +346,9 @@ std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std:
             if (fault.empty()) return v;
         } catch (const SaveFormatError& e) {
             fault = e.what();
+        } catch (const SaltUnavailable& e) {
+            reportOnce(e.what());
+            return std::nullopt;
         } catch (const std::exception& e) {
             reportOnce("cannot decode key " + quoted(key) + ": " + e.what());
             return std::nullopt;
@@ -257,6 +367,7 @@ std::optional<SavedValue> SaveStore::readFile(const std::string& key, const std:
 
 bool SaveStore::saveValue(const std::string& key, const SavedValue& value) {
     if (!ready("save", key)) return false;
+    if (!unwritable_.empty()) return false;
     auto file = fileFor(key);
     if (!file) return false;
     if (std::string fault = typeFault(value); !fault.empty()) {
@@ -270,10 +381,26 @@ bool SaveStore::saveValue(const std::string& key, const SavedValue& value) {
         if (cleanedDir_ != *dir_) {
             // A write killed between create and rename leaves its temporary behind; before this
             // run's first write to the folder nothing of ours can be in flight.
+            flush();  // the writer's own temporaries are in flight only while it works
             atomic_file::removeTemporaries(*dir_);
             cleanedDir_ = *dir_;
         }
-        atomic_file::write(*file, data);
+        if (writer_.joinable()) {
+            reportWriterFailures();
+            std::lock_guard lock(mutex_);
+            auto same = std::find_if(queue_.begin(), queue_.end(),
+                                     [&](const QueuedWrite& w) { return w.file == *file; });
+            if (same != queue_.end())
+                same->data = std::move(data);  // coalesced: the older value was never on disk yet
+            else
+                queue_.push_back(QueuedWrite{*file, key, std::move(data)});
+            wake_.notify_one();
+        } else {
+            atomic_file::write(*file, data);
+        }
+    } catch (const SaltUnavailable& e) {
+        reportOnce(e.what());
+        return false;
     } catch (const std::exception& e) {
         reportOnce("save(" + quoted(key) + ") failed: " + e.what());
         return false;
@@ -324,6 +451,7 @@ bool SaveStore::exists(const std::string& key) {
 
 void SaveStore::deleteAll() {
     if (!ready("deleteAll", "")) return;
+    flush();  // ordered with the saves before it
     std::error_code ec;
     if (!std::filesystem::is_directory(*dir_, ec)) return;
     for (const auto& entry : std::filesystem::directory_iterator(*dir_, ec)) {
@@ -345,6 +473,7 @@ void SaveStore::deleteAll() {
 std::vector<std::pair<std::string, SavedValue>> SaveStore::entries() {
     std::vector<std::pair<std::string, SavedValue>> out;
     if (!ready("entries", "")) return out;
+    flush();
     std::error_code ec;
     if (!std::filesystem::is_directory(*dir_, ec)) return out;
     std::vector<std::pair<std::string, std::filesystem::path>> files;

@@ -4,13 +4,18 @@
 #include "platform/PasswordEncoder.h"
 #include "platform/SavedValue.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -43,8 +48,9 @@ struct SaveStoreSettings {
 //
 // Key files are named "k" + hex of the key's bytes + ".sav", so no key (with '/', "..", spaces or
 // any unicode) can name a file outside the folder; keys are limited to kMaxKeyBytes. The folder
-// also holds "key.salt" (salt and Argon2id limits of the folder's key), which deleteAll keeps: the
-// password alone never decides the key, and old saves stay readable when the limits setting changes.
+// also holds "key.salt" and its copy (salt and Argon2id limits of the folder's key, see KeySalt), which
+// deleteAll keeps: the password alone never decides the key, and old saves stay readable when the limits
+// setting changes.
 //
 // Must be configured before any access; until then every call is reported (once) and does nothing
 // or returns zero. Main thread only.
@@ -59,6 +65,8 @@ class SaveStore {
     SaveStore& operator=(const SaveStore&) = delete;
 
     // Once per run, before any other access. An empty password is refused (reported, stays unconfigured).
+    // For a folder that has its key salt, the key is derived on a worker from here on, so a splash screen can
+    // show meanwhile; the first access that needs it waits for it.
     void configure(Serializer serializer, Encoder encoder, std::string password, bool encoding,
                    KdfLimits limits = KdfLimits::Interactive);
     // The start-up scene's form: XML, password encoder, encoding on.
@@ -70,7 +78,17 @@ class SaveStore {
     void setDirectory(std::filesystem::path dir);
     std::filesystem::path directory();
 
-    // Saves return true when the value is on disk; a failure is reported and returns false.
+    // With write-behind on (the game turns it on), a save encodes its value at once and leaves the disk work
+    // (write, flush, rename, sync) to a writer thread, so a checkpoint costs the frame no fsync. Writes
+    // reach the disk in the order they were made; a key saved again before its last value was written is
+    // written once, with the newer value. Loads see every save at once. A kill may lose the last moment's
+    // writes, never tear a file or lose an older value. Off (the default), each save is on disk on return.
+    void setWriteBehind(bool on);
+    // Waits until every save made so far is on disk (scene changes and exit call it).
+    void flush();
+
+    // Saves return true when the value is accepted (on disk, or queued for the writer); a failure is
+    // reported and returns false.
     bool save(const std::string& key, bool value);
     bool save(const std::string& key, std::int32_t value);
     // A string literal would otherwise silently convert to bool.
@@ -96,6 +114,10 @@ class SaveStore {
     // Every readable key, sorted by key (byte order), for the save dump.
     std::vector<std::pair<std::string, SavedValue>> entries();
 
+    // The program found the folder unwritable at start and has said so once: from now on saves fail without a
+    // report each (the game plays on, keeping nothing). An empty reason lifts it.
+    void setUnwritable(std::string reason) { unwritable_ = std::move(reason); }
+
     // Called after each successful save with its key (the program's `--log` prints `save KEY`).
     void setSaveObserver(std::function<void(const std::string& key)> observer);
 
@@ -104,12 +126,25 @@ class SaveStore {
     static void resetForTests(const std::filesystem::path& dir);
 
   private:
+    struct QueuedWrite {
+        std::filesystem::path file;
+        std::string key;
+        std::string data;
+    };
     void reset();
+    void writerLoop();
+    void stopWriter();
+    std::optional<std::string> queuedBytes(const std::filesystem::path& file);
+    void reportWriterFailures();
+    void deriveAhead();
     bool ready(const char* operation, const std::string& key);
     std::optional<std::filesystem::path> fileFor(const std::string& key);
     const PasswordEncoder& encoder();
+    static bool folderHasKeys(const std::filesystem::path& dir);
     std::optional<SavedValue> readFile(const std::string& key, const std::filesystem::path& file);
     void reportOnce(const std::string& message);
+    // A key as messages show it: quoted, control characters (a NUL too) escaped, so none cuts the line.
+    static std::string quoted(const std::string& key);
     void reportMismatch(const std::string& key, const std::string& found, std::string_view wanted);
 
     bool configured_ = false;
@@ -123,6 +158,23 @@ class SaveStore {
     std::filesystem::path cleanedDir_;  // the folder already cleared of stale temporaries
     std::set<std::string> reported_;
     std::function<void(const std::string&)> observer_;
+
+    // The writer thread's queue, guarded by mutex_. inFlight_ is the write being done outside the lock.
+    bool writeBehind_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_, drained_;
+    std::deque<QueuedWrite> queue_;
+    std::optional<QueuedWrite> inFlight_;
+    std::vector<std::string> writerFailures_;
+    bool stopping_ = false;
+    std::thread writer_;
+    std::string unwritable_;
+    struct Derived {
+        std::filesystem::path dir;
+        std::unique_ptr<PasswordEncoder> encoder;
+        std::vector<std::string> notices;
+    };
+    std::future<Derived> pending_;  // the worker's key, taken by the first access that needs it
 };
 
 // The game's one store, configured by the start-up scene.
@@ -156,9 +208,9 @@ requires Reflectable<R> R SaveStore::load(const std::string& key) {
     }
     R out{};
     try {
-        fromJson(nlohmann::json(v->value), out, "saved key \"" + key + "\"");
+        fromJson(nlohmann::json(v->value), out, "saved key " + quoted(key));
     } catch (const std::exception& e) {
-        reportOnce("key \"" + key + "\" does not fit " + std::string(wanted) + " (" + e.what() +
+        reportOnce("key " + quoted(key) + " does not fit " + std::string(wanted) + " (" + e.what() +
                    "); it reads as never saved");
         return R{};
     }

@@ -137,7 +137,7 @@ void CameraControl::FollowPlayer() {
 
     Vec3 next = math::smoothDamp(node().position(), followPoint(), _currentVelocity, CameraSpeed, t);
     if (_shakeDuration > 0) {
-        next += world().random().insideUnitSphere() * _shakeIntensity * _shakeDuration;
+        next += world().cosmeticRandom().insideUnitSphere() * _shakeIntensity * _shakeDuration;
         _shakeDuration -= _shakeDecay * t;
     }
     node().setPosition(next);

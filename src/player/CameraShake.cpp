@@ -16,7 +16,7 @@ void CameraShake::reflect(Reflector<CameraShake>& r) {
 void CameraShake::start() {
     myObject = &node();
     initPos = node().position();
-    Random& random = world().random();
+    Random& random = world().cosmeticRandom();
     noiseBigX.emplace(bigSpeed, random);
     noiseBigY.emplace(bigSpeed, random);
     noiseSmallX.emplace(smallSpeed, random);

@@ -25,7 +25,7 @@ void CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime,
     Shake s{nonNegative(magnitude), nonNegative(roughness), nonNegative(fadeInTime),
             nonNegative(fadeOutTime)};
     // A random start in noise space, so two shakes started together do not move in lockstep.
-    s.tick = world().random().range(-100.0f, 100.0f);
+    s.tick = world().cosmeticRandom().range(-100.0f, 100.0f);
     if (s.fadeIn == 0) s.fade = 1;
     shakes_.push_back(s);
 }

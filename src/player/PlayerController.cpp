@@ -109,9 +109,6 @@ static Camera* findMainCamera(World& world) {
 void PlayerController::awake() {
     world().time().setTargetFrameRate(60);
     maincam = findMainCamera(world());
-    // The first physics step (and its contacts) can come before start when the scene loads in a frame that
-    // runs one, so the character's own parts are found now as well.
-    findparts();
     if (saveStore().loadBool(SaveKeys::Canchkpnt)) resumeAtCheckpoint();
     tempset = saveStore().load<gamepadsetting>(SaveKeys::Gamepad);
 }

@@ -126,8 +126,9 @@ class PlayerController : public Component {
     void cutscenehandle(bool cs);
     // The burning death, returned unstarted: the caller starts it on itself, so it ends with the caller.
     Routine burn();
-    // The teleport through the trigger `other`, whose node carries a teleporter with a target.
-    Routine teleport(Collider& other);
+    // The teleport through the trigger `gate`, whose node carries a teleporter with a target. A weak handle:
+    // the gate may be gone by the time the character reappears.
+    Routine teleport(Ref<Collider> gate);
     // The zombie's kill ends the game after 4 s.
     void gameovr();
 

@@ -16,7 +16,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/NamedCall.h"
+#include "engine/reflect/EventList.h"
+#include "engine/reflect/NamedOperation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -31,9 +32,11 @@ namespace gloam {
 
 namespace {
 
-// The zombie, the graveyard ending and the teleporter belong to the enemy, story and mechanics modules; the
-// character reaches them through the registry by their registered names (componentNamed, callOperation), as
-// scene events do, so this module does not depend on them.
+// The zombie and the graveyard ending belong to the enemy and story modules; the character reaches them
+// through the registry by their registered names, as scene events do, so this module does not depend on them.
+// The program checks both names when it starts.
+const NamedOperation kKillEnemy{"ZombieControl", "killenemy"};
+const NamedOperation kEndGraveyard{"graveyardcontroller", "End"};
 
 constexpr float kDissolveStep = 0.05f;
 constexpr float kReappearStep = 0.02f;
@@ -49,7 +52,7 @@ void PlayerController::onTriggerEnter(Collider& other) {
     if (o.compareTag("chkpoint")) takecheckpoint(other);
     if (o.compareTag("Zombie")) zombiecontact(other);
     if (o.compareTag("Finish")) finish();
-    if (o.compareTag("Teleporter") && canteleport) startRoutine(teleport(other));
+    if (o.compareTag("Teleporter") && canteleport) startRoutine(teleport(&other));
     if (o.compareTag("Acid")) startRoutine(aciddeath());
     if (o.compareTag("Spikes")) startRoutine(spikedeath());
     if (o.compareTag("ice")) {
@@ -95,14 +98,14 @@ void PlayerController::zombiecontact(Collider& other) {
     setKinematic(true);
     if (anm) anm->applyRootMotion = false;
     if (colid) colid->setEnabled(false);
-    callOperation(componentNamed(other.node(), "ZombieControl"), "killenemy");
+    kKillEnemy.call(other.node());
 }
 
 void PlayerController::finish() {
     float d = 0.2f;
     if (maincam)
-        if (Component* g = componentNamed(maincam->node(), "graveyardcontroller")) {
-            callOperation(g, "End");
+        if (kEndGraveyard.componentOn(maincam->node())) {
+            kEndGraveyard.call(maincam->node());
             d = 6;
         }
     if (control) control->lvlcomplete(d);
@@ -341,9 +344,8 @@ Routine PlayerController::zombiebossdeath() {
 // --- Teleport
 // ------------------------------------------------------------------------------------------------------
 
-Routine PlayerController::teleport(Collider& other) {
+Routine PlayerController::teleport(Ref<Collider> gate) {
     Ref<PlayerController> self(this);
-    Ref<Collider> gate(&other);
     stopallmovt = true;
     canteleport = false;
     if (body) body->setMaterial(teleportmat);

@@ -52,6 +52,8 @@ void PlayerController::groundcheck() {
     if (jumping && castDown(w, groundcheckpoint, kLandingRay, ignoreLayerGround)) {
         jumping = false;
         playOnce(landsound);
+        // A puff of dust where the feet come down, so a landing is seen as well as heard.
+        if (smoke) smoke->play();
         walkingSpeed = kAirDivisor;
     }
 
@@ -161,7 +163,7 @@ void PlayerController::footstep() {
     if (smoke) smoke->play();
     const auto& clips = softground ? footsounds : hardground;
     if (clips.empty()) return;
-    playOnce(clips[static_cast<size_t>(world().random().range(0, static_cast<int>(clips.size())))]);
+    playOnce(clips[static_cast<size_t>(world().cosmeticRandom().range(0, static_cast<int>(clips.size())))]);
 }
 
 void PlayerController::jump() {

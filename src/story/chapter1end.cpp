@@ -63,7 +63,7 @@ void chapter1end::no() {
         dialoguesys->openDbox();
     }
     if (devil && Collider)
-        if (auto* player = devil->getComponent<PlayerController>()) startRoutine(player->teleport(*Collider));
+        if (auto* player = devil->getComponent<PlayerController>()) startRoutine(player->teleport(Collider));
     startRoutine(lessgo());
 }
 

@@ -1,14 +1,19 @@
 // The program as players and scripts run it: exit statuses, the save dump, the event log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "GameBinary.h"
 #include "app/CommandLine.h"
+#include "app/EngineSetup.h"
+#include "engine/reflect/NamedOperation.h"
+#include "platform/DataFolderLock.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
@@ -32,7 +37,7 @@ TEST(Program, MainMenuOnAnEmptyFolderWritesTheFirstRunKeys) {
     const Result run = runGame("--headless --no-draw --scene 2 --frames 5 --log " + data, true);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("0 scene 2 MainMenu"), std::string::npos) << run.out;
-    EXPECT_EQ(countLines(run.out, "0 save "), 18) << "17 first-run keys, curchkpnt written twice";
+    EXPECT_EQ(countLines(run.out, "0 save "), 19) << "18 first-run keys, curchkpnt written twice";
 
     const Result dump = runGame(data + " --dump-save");
     ASSERT_EQ(dump.status, 0);
@@ -40,11 +45,12 @@ TEST(Program, MainMenuOnAnEmptyFolderWritesTheFirstRunKeys) {
     std::vector<std::string> keys;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("preference ", 0) != 0) keys.push_back(line.substr(0, line.find(' ')));
-    EXPECT_EQ(keys.size(), 17u) << dump.out;
+    EXPECT_EQ(keys.size(), 18u) << dump.out;
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_NE(dump.out.find("gamepad gamepadsetting {\"pause\":359,\"action\":353,\"jump\":352}"),
               std::string::npos);
     EXPECT_NE(dump.out.find("curcoins int 10"), std::string::npos);
+    EXPECT_NE(dump.out.find("onscreen int 0"), std::string::npos) << "on-screen controls: automatic";
     EXPECT_NE(dump.out.find("preference Language string \"\""), std::string::npos);
     EXPECT_NE(dump.out.find("preference curlvl int 0"), std::string::npos);
 }
@@ -70,11 +76,81 @@ TEST(Program, ClearErrorsExitWithStatusTwo) {
         {"--frames 1" + data, "no display"},
         {"--bogus", "unknown option --bogus"},
         {"--headless --replay /nonexistent/replay.txt" + data, "cannot read the input script"},
+        {"--headless --no-draw --seconds nan" + data, "--seconds needs a finite number"},
+        {"--headless --no-draw --frames 1 --data-dir ''", "--data-dir needs a path"},
+        // Neither plays as an empty script nor reads until memory runs out.
+        {"--headless --no-draw --replay " + dir.path().string() + data, "is a folder, not a regular file"},
+        {"--headless --no-draw --replay /dev/zero" + data, "is a character device, not a regular file"},
+        {"--headless --no-draw --replay " + (dir / "fifo").string() + data, "is a FIFO, not a regular file"},
     };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (auto& c : cases) {
         const Result r = runGame(c.args, true);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(Program, ASecondCopyOnTheSameDataFolderSaysSoAndWritesNothing) {
+    gloam::test::TempDir dir;
+    gloam::DataFolderLock runningCopy;
+    std::string why;
+    ASSERT_EQ(runningCopy.acquire(gloam::DataPaths::forDataDir(dir.path()), why),
+              gloam::DataFolderLock::Outcome::Held)
+        << why;
+    for (const char* args : {"--headless --no-draw --scene 2 --frames 5", "--dump-save"}) {
+        const Result r = runGame(std::string(args) + " --data-dir " + dir.path().string(), true);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "gloamhold: the game is already running with the data folder " +
+                             dir.path().string() + "; close it first (nothing was written)\n")
+            << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "saves"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.xml"));
+}
+
+TEST(Program, AnUnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
+    gloam::test::TempDir dir;
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string data = (dir / "file" / "data").string();
+    const Result r = runGame("--headless --no-draw --scene 2 --frames 5 --data-dir " + data, true);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "gloamhold: cannot write the data folder " + data + ": Not a directory" +
+                         "; playing on, but nothing will be saved this run\n");
+}
+
+TEST(Program, PreferencesOutsideTheirRangeOrNotTextReadAsUnsetInTheDump) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<string name=\"Language\">\xff\xfe</string>", "\"Language\" is not valid UTF-8 text"},
+        {"<string name=\"Language\">Klingon</string>", "\"Language\" holds \"Klingon\", not one of the ten"},
+        {"<int name=\"curlvl\">-5</int>", "\"curlvl\" holds -5, not a level index"},
+    };
+    for (const auto& [members, warning] : cases) {
+        SCOPED_TRACE(members);
+        gloam::test::TempDir dir;
+        std::ofstream(dir / "preferences.xml")
+            << "<value format=\"1\" type=\"preferences\"><object>" << members << "</object></value>";
+        const Result r = runGame("--dump-save --data-dir " + dir.path().string(), true);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("preference Language string \"\"\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("preference curlvl int 0\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    }
+}
+
+TEST(Program, AnOutputThatCannotBeWrittenIsOneErrorWithOneStatus) {
+    gloam::test::TempDir dir;
+    std::ofstream(dir / "file") << "not a folder";
+    const std::string run = "--headless --frames 3 --data-dir " + (dir / "data").string();
+    const std::string blocked = (dir / "file" / "shots").string();
+    for (const std::string& outputs :
+         {"--screenshot " + blocked + "/last.png", "--screenshot-every 1 " + blocked,
+          "--screenshot-every 1 " + (dir / "file").string()}) {
+        SCOPED_TRACE(outputs);
+        const Result r = runGame(run + " " + outputs, true);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(countLines(r.out, "error: cannot save screenshot"), 1) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
 }
 
@@ -139,4 +215,16 @@ TEST(Program, ListUiPrintsEveryPressableElementWithItsLabel) {
     EXPECT_NE(r.out.find("ui /Canvas/Confirm "), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << "ten languages and the confirm button\n"
                                                                 << r.out;
+}
+
+// Every operation the game reaches by name across its modules resolves in the built program; only the witch,
+// whose module is still to come, may be missing, and a rename anywhere fails here.
+TEST(Program, EveryOperationReachedByNameResolves) {
+    gloam::registerAllTypes();
+    std::vector<std::string> problems;
+    for (const auto& p : gloam::NamedOperation::verifyAll())
+        if (p.message.rfind("NamedTarget", 0) != 0 &&  // the engine test's own deliberate mistakes
+            !(p.typeMissing && p.message.rfind("witchController.", 0) == 0))
+            problems.push_back(p.message);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }

@@ -17,12 +17,12 @@ FirstRunDefaults defaults() {
     return d;
 }
 
-const char* kAllKeys[] = {"actbtn",      "actbtndef", "ads",     "canchkpnt",  "curchkpnt", "curcoins",
-                          "ftime",       "gamepad",   "jumpbtn", "jumpbtndef", "lvls",      "pausebtn",
-                          "pausebtndef", "setting",   "stick",   "stickdef",   "tut"};
+const char* kAllKeys[] = {"actbtn",   "actbtndef",   "ads",     "canchkpnt",  "curchkpnt", "curcoins",
+                          "ftime",    "gamepad",     "jumpbtn", "jumpbtndef", "lvls",      "onscreen",
+                          "pausebtn", "pausebtndef", "setting", "stick",      "stickdef",  "tut"};
 }  // namespace
 
-TEST(FirstRun, AFreshStoreGetsAllSeventeenKeysWithTheirFirstValues) {
+TEST(FirstRun, AFreshStoreGetsAllEighteenKeysWithTheirFirstValues) {
     test::StoreSandbox sandbox;
     firstRunInitialisation(defaults());
     SaveStore& s = saveStore();
@@ -39,22 +39,65 @@ TEST(FirstRun, AFreshStoreGetsAllSeventeenKeysWithTheirFirstValues) {
     EXPECT_EQ(s.load<btnset>("stick").transp, 0.8f);
     EXPECT_TRUE(s.loadBool("ads"));
     EXPECT_TRUE(s.loadBool("tut"));
+    EXPECT_EQ(s.loadInt("onscreen"), 0) << "on-screen controls: automatic";
     EXPECT_EQ(s.loadInt("lvls"), 0);
     EXPECT_FALSE(s.loadBool("canchkpnt"));
     EXPECT_EQ(s.loadInt("curchkpnt"), -1);
     EXPECT_EQ(s.loadInt("curcoins"), 10);
 }
 
+TEST(FirstRun, ARunKilledAtAnySaveOfTheFirstRunIsCompletedByTheNextStart) {
+    // The n-th save "kills" the run by throwing out of the store's observer once it is on disk; the next
+    // start must find the first-run set incomplete and write all of it.
+    struct Killed {};
+    for (int killAt = 1; killAt <= 16; ++killAt) {
+        SCOPED_TRACE("killed after save " + std::to_string(killAt));
+        test::StoreSandbox sandbox;
+        int saves = 0;
+        saveStore().setSaveObserver([&](const std::string&) {
+            if (++saves == killAt) throw Killed{};
+        });
+        bool killed = false;
+        try {
+            firstRunInitialisation(defaults());
+        } catch (const Killed&) {
+            killed = true;
+        }
+        saveStore().setSaveObserver(nullptr);
+        if (!killed) continue;
+        firstRunInitialisation(defaults());
+        EXPECT_EQ(saveStore().entries().size(), std::size(kAllKeys));
+        EXPECT_TRUE(saveStore().loadBool("ads"));
+        EXPECT_EQ(saveStore().load<settings>("setting").coins, 5);
+    }
+}
+
+TEST(FirstRun, AFailingSaveLeavesTheFirstRunUnmarkedSoItIsRetried) {
+    test::StoreSandbox sandbox;
+    // A folder where the "ads" key file should be makes that one save fail.
+    std::filesystem::create_directories(sandbox.dir() / "saves" / "k616473.sav");
+    test::ReportCapture reports;
+    firstRunInitialisation(defaults());
+    EXPECT_FALSE(saveStore().exists("ftime"));
+    std::filesystem::remove(sandbox.dir() / "saves" / "k616473.sav");
+    firstRunInitialisation(defaults());
+    EXPECT_EQ(saveStore().loadInt("ftime"), 1);
+    EXPECT_TRUE(saveStore().loadBool("ads"));
+}
+
 TEST(FirstRun, MenuEntryResetsTheAttemptButKeepsProgressAndEachMissingKeyIsWrittenOnItsOwn) {
     test::StoreSandbox sandbox;
     SaveStore& s = saveStore();
-    // "gamepad" and "tut" exist without "ftime": they keep their values, all the others are written.
+    // "gamepad", "tut" and "onscreen" exist without "ftime": they keep their values, all the others are
+    // written.
     s.save("gamepad", gamepadsetting{360, 0, 351});
     s.save("tut", false);
+    s.save("onscreen", int32_t{2});
     firstRunInitialisation(defaults());
     EXPECT_EQ(s.load<gamepadsetting>("gamepad").pause, 360);
     EXPECT_EQ(s.load<gamepadsetting>("gamepad").action, 0) << "a saved key code of 0 (no key) loads as 0";
     EXPECT_FALSE(s.loadBool("tut"));
+    EXPECT_EQ(s.loadInt("onscreen"), 2);
     EXPECT_EQ(s.entries().size(), std::size(kAllKeys));
 
     // A later menu entry after play: progress stays, the attempt is forgotten.

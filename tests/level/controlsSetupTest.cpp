@@ -10,6 +10,11 @@
 #include "platform/AdvertsScreen.h"
 #include "platform/Preferences.h"
 
+#include <SDL.h>
+
+#include "data/onscreenControls.h"
+#include "engine/input/SdlInput.h"
+
 using namespace gloam;
 using test::LevelFixture;
 
@@ -291,4 +296,54 @@ TEST(LevelAdverts, AdvertsOffCreateNothing) {
     f.hud().restartlvl();
     f.tw.step();
     for (const auto& e : log.events) EXPECT_NE(e.rfind("advert", 0), 0u) << e;
+}
+
+// The on-screen joystick, jump and action buttons follow the player's choice; the pause button always shows.
+TEST(LevelOnscreenControls, AutomaticWaitsForATouchAlwaysAndNeverHoldAndAChangeAppliesAtOnce) {
+    LevelFixture f;
+    auto shown = [&] {
+        const bool jump = f.active("/HUD/Jump");
+        EXPECT_EQ(f.active("/HUD/Act"), jump);
+        EXPECT_EQ(f.active("/HUD/Stick"), jump);
+        EXPECT_TRUE(f.active("/HUD/Pause"));
+        return jump;
+    };
+    f.enter();
+    EXPECT_FALSE(shown()) << "automatic, on a device without a touch screen, before any touch";
+    f.tw->input().noteTouch();
+    f.tw.step();
+    EXPECT_TRUE(shown()) << "the first touch of the run shows them";
+    f.enter(LevelFixture::kLevel + 1);
+    EXPECT_TRUE(shown()) << "and they stay shown in the next level";
+
+    saveOnscreenControls(OnscreenControls::never);
+    f.tw.step();
+    EXPECT_FALSE(shown()) << "a change applies in the level that runs";
+    f.enter();
+    EXPECT_FALSE(shown()) << "never, even after a touch";
+
+    saveOnscreenControls(OnscreenControls::always);
+    f.enter();
+    EXPECT_TRUE(shown());
+}
+
+TEST(LevelOnscreenControls, AutomaticShowsThemOnATouchScreenAndAFingerThroughSdlCountsAsATouch) {
+    {
+        LevelFixture f;
+        f.tw->input().setTouchScreen(true);
+        f.enter();
+        EXPECT_TRUE(f.active("/HUD/Jump")) << "a device with a touch screen shows them from the start";
+    }
+    LevelFixture g;
+    auto backend = std::make_unique<SdlInput>();
+    SdlInput* sdl = backend.get();
+    g.tw->input().addBackend(std::move(backend));
+    g.enter();
+    EXPECT_FALSE(g.active("/HUD/Jump"));
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = finger.tfinger.y = 0.5f;
+    sdl->handleEvent(g.tw.world(), finger);
+    g.tw.step();
+    EXPECT_TRUE(g.active("/HUD/Jump"));
 }

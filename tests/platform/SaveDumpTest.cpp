@@ -37,7 +37,7 @@ TEST(SaveDump, PrintsEveryKeySortedThenThePreferences) {
         ASSERT_TRUE(prefs.setString("Language", "English"));
     }
     std::ostringstream out;
-    ASSERT_EQ(runSaveDump(paths, settings, out), 0);
+    ASSERT_EQ(runSaveDump(paths, settings, nullptr, out), 0);
     EXPECT_EQ(
         out.str(),
         "ads bool true\n"
@@ -54,9 +54,9 @@ TEST(SaveDump, PrintsEveryKeySortedThenThePreferences) {
 TEST(SaveDump, AnEmptyDataDirPrintsOnlyThePreferencesAndCreatesNothing) {
     test::TempDir tmp;
     std::ostringstream out;
-    ASSERT_EQ(
-        runSaveDump(DataPaths::forDataDir(tmp.path()), SaveStoreSettings{"lantern", KdfLimits::Minimum}, out),
-        0);
+    ASSERT_EQ(runSaveDump(DataPaths::forDataDir(tmp.path()), SaveStoreSettings{"lantern", KdfLimits::Minimum},
+                          nullptr, out),
+              0);
     EXPECT_EQ(out.str(), "preference Language string \"\"\npreference curlvl int 0\n");
     EXPECT_TRUE(test::fileNames(tmp.path()).empty());
 }

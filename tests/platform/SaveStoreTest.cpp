@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,7 +135,8 @@ TEST_F(SaveStoreTest, ExistsAndDeleteAllKeepSaltSetAsideFilesAndPreferences) {
     store.deleteAll();
     for (const char* key : {"ftime", "lvls", "curcoins", "tut"}) EXPECT_FALSE(store.exists(key)) << key;
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_EQ(test::fileNames(dir), (std::vector<std::string>{hexName("broken") + ".bad", "key.salt"}));
+    EXPECT_EQ(test::fileNames(dir),
+              (std::vector<std::string>{hexName("broken") + ".bad", "key.salt", "key.salt.copy"}));
 
     Preferences nextRun;
     nextRun.setFile(tmp / "preferences.xml");
@@ -229,20 +231,103 @@ TEST_F(SaveStoreTest, SecondDamageOfAKeyKeepsTheFirstSetAsideCopy) {
     EXPECT_EQ(reports.messages.size(), 2u);
 }
 
-TEST_F(SaveStoreTest, ADamagedSaltIsReplacedAndAbsurdLimitsAreNeverTried) {
+TEST_F(SaveStoreTest, AMissingOrDamagedSaltIsRestoredFromItsCopyAndNamed) {
     ASSERT_TRUE(store.save("lvls", 2));
-    for (const char* salt :
-         {"garbage", "gloamhold-kdf 1 argon2id13 1 1099511627776 00112233445566778899aabbccddeeff\n"}) {
-        SCOPED_TRACE(salt);
-        writeBytes(dir / "key.salt", salt);
+    const std::string good = readBytes(dir / "key.salt");
+    ASSERT_EQ(readBytes(dir / "key.salt.copy"), good);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::string kHex = "00112233445566778899aabbccddeeff";
+    for (const Case& c : std::vector<Case>{
+             {"original deleted", [&] { std::filesystem::remove(dir / "key.salt"); }},
+             {"original garbage", [&] { writeBytes(dir / "key.salt", "garbage"); }},
+             // Sixteen passes and 1 GiB: a start of seconds and a gigabyte, never written by the game.
+             {"absurd limits",
+              [&] { writeBytes(dir / "key.salt", "gloamhold-kdf 1 argon2id13 16 1073741824 " + kHex); }},
+             {"copy deleted", [&] { std::filesystem::remove(dir / "key.salt.copy"); }},
+             {"copy damaged", [&] { writeBytes(dir / "key.salt.copy", "x"); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.damage();
         test::ReportCapture local;
         SaveStore nextRun;
         configureForTest(nextRun, dir);
-        EXPECT_EQ(nextRun.loadInt("lvls"), 0);
-        EXPECT_EQ(local.countContaining("key salt"), 1u);
-        ASSERT_TRUE(nextRun.save("lvls", 3));
-        EXPECT_EQ(nextRun.loadInt("lvls"), 3);
+        EXPECT_EQ(nextRun.loadInt("lvls"), 2);
+        EXPECT_EQ(readBytes(dir / "key.salt"), good);
+        EXPECT_EQ(readBytes(dir / "key.salt.copy"), good);
+        EXPECT_FALSE(std::filesystem::exists(fileOf("lvls").string() + ".bad"));
+        const bool copyWasDeleted = std::string(c.name) == "copy deleted";
+        EXPECT_EQ(local.countContaining("key.salt"), copyWasDeleted ? 0u : 1u);
     }
+}
+
+TEST_F(SaveStoreTest, WithBothSaltFilesLostTheKeysWaitUntouchedForTheSaltsReturn) {
+    ASSERT_TRUE(store.save("lvls", 2));
+    const std::string good = readBytes(dir / "key.salt");
+    writeBytes(dir / "key.salt",
+               "gloamhold-kdf 1 argon2id13 1 1099511627776 00112233445566778899aabbccddeeff\n");
+    std::filesystem::remove(dir / "key.salt.copy");
+    {
+        test::ReportCapture local;
+        SaveStore lostRun;
+        configureForTest(lostRun, dir);
+        EXPECT_EQ(lostRun.loadInt("lvls"), 0);
+        EXPECT_FALSE(lostRun.save("lvls", 9)) << "a save with a new salt would strand the old keys";
+        EXPECT_FALSE(lostRun.save("tut", true));
+        ASSERT_EQ(local.messages.size(), 1u);
+        EXPECT_NE(local.messages[0].find((dir / "key.salt").string() + " is damaged"), std::string::npos)
+            << local.messages[0];
+        EXPECT_TRUE(std::filesystem::exists(fileOf("lvls")));
+        EXPECT_FALSE(std::filesystem::exists(fileOf("lvls").string() + ".bad"));
+    }
+    writeBytes(dir / "key.salt", good);
+    SaveStore restoredRun;
+    configureForTest(restoredRun, dir);
+    EXPECT_EQ(restoredRun.loadInt("lvls"), 2);
+
+    // Clearing every key is the way out without the salt: a fresh one is made, the lost one kept aside.
+    writeBytes(dir / "key.salt", "garbage");
+    std::filesystem::remove(dir / "key.salt.copy");
+    SaveStore clearingRun;
+    configureForTest(clearingRun, dir);
+    clearingRun.deleteAll();
+    ASSERT_TRUE(clearingRun.save("lvls", 3));
+    EXPECT_EQ(clearingRun.loadInt("lvls"), 3);
+    EXPECT_EQ(readBytes(dir / "key.salt.bad"), "garbage");
+}
+
+// A folder with saves has its key derived on a worker from configure() on; what it finds is the same, and a
+// repair it made is reported once, on the caller's thread.
+TEST_F(SaveStoreTest, AKeyDerivedAheadReadsAndReportsAsOneDerivedOnFirstUse) {
+    ASSERT_TRUE(store.save("lvls", 6));
+    std::filesystem::remove(dir / "key.salt");
+    {
+        test::ReportCapture local;
+        SaveStore ahead;
+        configureForTest(ahead, dir);
+        EXPECT_EQ(local.messages.size(), 0u) << "nothing reported from the worker";
+        EXPECT_EQ(ahead.loadInt("lvls"), 6);
+        EXPECT_EQ(local.countContaining("restored from its copy"), 1u);
+        ASSERT_TRUE(ahead.save("lvls", 7));
+    }
+    SaveStore elsewhere;  // pointed at another folder after configure: the worker's key is not used there
+    configureForTest(elsewhere, dir);
+    elsewhere.setDirectory(tmp / "other");
+    EXPECT_EQ(elsewhere.loadInt("lvls"), 0);
+    ASSERT_TRUE(elsewhere.save("lvls", 1));
+    elsewhere.setDirectory(dir);
+    EXPECT_EQ(elsewhere.loadInt("lvls"), 7);
+}
+
+TEST_F(SaveStoreTest, KeysWithControlCharactersPrintEscapedAndWhole) {
+    const std::string key = std::string("lv\0ls\n\x1b", 7) + "end";
+    ASSERT_TRUE(store.save(key, 3));
+    EXPECT_FALSE(store.loadBool(key));
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("key \"lv\\u0000ls\\n\\u001bend\" holds a int"), std::string::npos)
+        << reports.messages[0];
 }
 
 TEST_F(SaveStoreTest, KdfLimitsSettingOnlyAppliesToNewFolders) {
@@ -398,6 +483,83 @@ TEST(SaveStoreCrash, KillingASaveAtAnyMomentLeavesTheOldOrTheNewValue) {
     }
 }
 
+// Another copy's write in flight (or one of this process's) must survive a clean-up; only what a dead
+// writer left, or a name no writer makes, goes.
+TEST(SaveStoreCrash, CleanUpRemovesOnlyTemporariesNoRunningProcessCanOwn) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    std::filesystem::create_directories(dir);
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string mine = ".tmp-" + std::to_string(::getpid()) + "-9";
+    const std::string parent = ".tmp-" + std::to_string(::getppid()) + "-3";
+    const std::string gone = ".tmp-" + std::to_string(dead) + "-1";
+    for (const auto& name : {mine, parent, gone, std::string(".tmp-stray")}) writeBytes(dir / name, "x");
+    SaveStore store;
+    configureForTest(store, dir);
+    ASSERT_TRUE(store.save("ftime", 1));
+    const auto names = test::fileNames(dir);
+    EXPECT_EQ(std::count(names.begin(), names.end(), mine), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), parent), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".tmp-stray"), 0);
+}
+
+// A FIFO would block open() for ever and a device read without end; each is named for what it is and left.
+TEST(SaveStoreFiles, AnythingButARegularFileIsRefusedWithoutBlockingAndLeftInPlace) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    {
+        SaveStore first;
+        configureForTest(first, dir);
+        ASSERT_TRUE(first.save("lvls", 4));
+        ASSERT_TRUE(first.save("ftime", 1));
+    }
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* kind;
+    } cases[] = {
+        {"FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+        {"symlink to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a character device"},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = dir / hexName("ftime");
+        std::filesystem::remove_all(key);
+        c.plant(key);
+        test::ReportCapture reports;
+        SaveStore run;
+        configureForTest(run, dir);
+        EXPECT_EQ(run.loadInt("ftime"), 0);
+        EXPECT_EQ(run.loadInt("lvls"), 4);
+        ASSERT_EQ(reports.messages.size(), 1u);
+        EXPECT_NE(reports.messages[0].find(c.kind), std::string::npos) << reports.messages[0];
+        EXPECT_FALSE(std::filesystem::exists(key.string() + ".bad"));
+
+        // In place of the salt, the copy stands in.
+        std::filesystem::remove(dir / "key.salt");
+        c.plant(dir / "key.salt");
+        SaveStore saltRun;
+        configureForTest(saltRun, dir);
+        EXPECT_EQ(saltRun.loadInt("lvls"), 4);
+        EXPECT_EQ(reports.countContaining(c.kind), 2u);
+        std::filesystem::remove_all(dir / "key.salt");
+        std::filesystem::copy_file(dir / "key.salt.copy", dir / "key.salt");
+
+        Preferences prefs;
+        std::filesystem::remove_all(tmp / "preferences.xml");
+        c.plant(tmp / "preferences.xml");
+        prefs.setFile(tmp / "preferences.xml");
+        EXPECT_EQ(prefs.getInt("curlvl"), 0);
+        EXPECT_EQ(reports.countContaining(c.kind), 3u);
+    }
+}
+
 TEST(SaveStoreSettingsTest, ReadsPasswordAndKdfFromTheSettingsFile) {
     auto s =
         SaveStoreSettings::fromSettings(nlohmann::json::parse(R"({"saveStore":{"password":"lantern"}})"));
@@ -424,6 +586,89 @@ TEST(SaveStoreSettingsTest, ReadsPasswordAndKdfFromTheSettingsFile) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << json << " -> " << e.what();
         }
+    }
+}
+
+}  // namespace
+}  // namespace gloam
+
+namespace gloam {
+namespace {
+
+TEST(SaveStoreWriteBehind, LoadsSeeSavesAtOnceAndFlushPutsTheNewestOnDiskInOrder) {
+    test::TempDir tmp;
+    const auto dir = tmp / "saves";
+    test::ReportCapture reports;
+    SaveStore store;
+    configureForTest(store, dir);
+    store.setWriteBehind(true);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(store.save("curchkpnt", i));
+        ASSERT_TRUE(store.save("canchkpnt", i % 2 == 0));
+        EXPECT_EQ(store.loadInt("curchkpnt"), i) << "a load sees the save before it at once";
+        EXPECT_EQ(store.loadBool("canchkpnt"), i % 2 == 0);
+    }
+    store.saveValue("layout", layout(1, 2, 0.5f));
+    EXPECT_EQ(*store.loadValue("layout"), layout(1, 2, 0.5f));
+    store.flush();
+    EXPECT_TRUE(std::filesystem::exists(dir / hexName("layout")));
+    // A second store reads only the disk: it finds the newest value of every key.
+    SaveStore reader;
+    configureForTest(reader, dir);
+    EXPECT_EQ(reader.loadInt("curchkpnt"), 199);
+    EXPECT_FALSE(reader.loadBool("canchkpnt"));
+    // deleteAll comes after the saves before it, however far behind the writer is.
+    store.save("ftime", 1);
+    store.deleteAll();
+    store.flush();
+    EXPECT_FALSE(reader.exists("ftime"));
+    EXPECT_FALSE(store.exists("curchkpnt"));
+    store.setWriteBehind(false);
+    EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
+}
+
+// As the synchronous store's kill test: whatever moment the writer thread is killed at, each key holds one
+// whole value, and a key written before the saves began is never lost.
+TEST(SaveStoreWriteBehind, KillingTheWriterLeavesWholeValuesAndKeepsOlderKeys) {
+    const SavedValue a = layout(1.5f, 2.5f, 0.25f);
+    SavedValue b = layout(-3.0f, 4.0f, 1.0f);
+    b.value["extra"] = std::string(300, 'b');
+    for (int delay : {300, 3000, 12000, 40000}) {
+        SCOPED_TRACE(delay);
+        test::TempDir tmp;
+        const auto dir = tmp / "saves";
+        {
+            SaveStore first;
+            configureForTest(first, dir);
+            ASSERT_TRUE(first.saveValue("setting", a));
+            ASSERT_TRUE(first.save("levels", 3));
+        }
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveStore writer;
+            configureForTest(writer, dir);
+            writer.setWriteBehind(true);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (unsigned i = 0; std::chrono::steady_clock::now() < until; ++i) {
+                writer.saveValue("setting", i % 2 ? a : b);
+                writer.save("counter", static_cast<std::int32_t>(i));
+            }
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delay));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        test::ReportCapture reports;
+        SaveStore after;
+        configureForTest(after, dir);
+        std::optional<SavedValue> v = after.loadValue("setting");
+        ASSERT_TRUE(v);
+        EXPECT_TRUE(*v == a || *v == b);
+        EXPECT_EQ(after.loadInt("levels"), 3);
+        EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
     }
 }
 

@@ -196,6 +196,8 @@ TEST_F(PlayerCrate, PushPullTable) {
         EXPECT_EQ(anm().getBool("Forward"), c.forward);
         EXPECT_EQ(facesLeft(), c.faceLeft);
         EXPECT_TRUE(pc().pushmode);
+        // The release is sampled before the next case loads, whose first physics step would see it held.
+        tw->step(1, 0.02);
     }
 }
 

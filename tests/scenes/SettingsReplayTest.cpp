@@ -14,10 +14,10 @@
 
 namespace {
 
+using gloam::test::dump;
 using gloam::test::GameRun;
 using gloam::test::replay;
 using gloam::test::runGame;
-using gloam::test::dump;
 
 bool logs(const GameRun& run, const std::string& category, const std::string& details) {
     return std::regex_search(run.out, std::regex("(^|\n)[0-9]+ " + category + " " + details + "(\n|$)"));
@@ -93,7 +93,11 @@ TEST_F(SettingsReplay, AMovedControlIsWhereTheLevelShowsIt) {
               "btnset {\"anchoredPosition\":[-350.0,270.0,0.0],\"scale\":[190.0,190.0,0.0],\"transp\":0.6}");
     // The level lays its HUD out from that record: 200 to the left of and 100 above where a first run puts
     // it.
-    const GameRun level = runGame("--headless --no-draw --scene 6 --frames 3 --list-ui" + data, false);
+    // A touch-screen player: the on-screen controls show from the first touch.
+    std::ofstream(dir.path() / "touch.txt") << "0 touch\n";
+    const GameRun level = runGame("--headless --no-draw --scene 6 --frames 3 --list-ui --replay " +
+                                      (dir.path() / "touch.txt").string() + data,
+                                  false);
     ASSERT_EQ(level.status, 0) << level.out;
     EXPECT_NE(level.out.find("ui /HUD/Controls/JumpButton 835 355 190 190 "), std::string::npos) << level.out;
 }

@@ -48,16 +48,16 @@ TEST_F(StoryReplay, ThePrologueIsReadToItsEndAndLeadsToLevel1Unlocked) {
     EXPECT_EQ(keys.at("preference curlvl"), "int 1");
 }
 
-TEST_F(StoryReplay, TheChoiceAnsweredYesAsksForTheNextScene) {
-    const GameRun run = play(11, "choice_yes.txt", 40);
+TEST_F(StoryReplay, TheChoiceAnsweredYesGoesThroughThePlanetBackToTheStart) {
+    const GameRun run = play(11, "choice_yes.txt", 55);
+    ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);
     EXPECT_EQ(details(all, "dialogue"), lines("0", 5)) << run.out;
     ASSERT_EQ(details(all, "choice"), (std::vector<std::string>{"yes"})) << run.out;
-    // The planet is scene 12; until it is in the build the request ends the run with a clear error.
-    const auto scenes = details(all, "scene");
-    const bool planet = !scenes.empty() && scenes.back().rfind("12 ", 0) == 0;
-    const bool missing = run.out.find("scene index 12 is not in the build list") != std::string::npos;
-    EXPECT_TRUE(planet || (missing && run.status == 2)) << run.out;
+    // The giant rises into the planet scene; the end panel's button there leads back to the start-up scene.
+    EXPECT_EQ(details(all, "scene"),
+              (std::vector<std::string>{"11 The Choice", "12 The Planet", "0 Startup"}))
+        << run.out;
 }
 
 TEST_F(StoryReplay, TheChoiceAnsweredNoGoesOnToTheEndPanelAndBackToTheMenu) {

@@ -23,7 +23,8 @@ PAD_KEYS = {"SPACE": 352, "F": 353}
 class Script:
     def __init__(self):
         self.f = 0
-        self.lines = []
+        # The recordings press the on-screen buttons, as a touch-screen player does: they show from a touch on.
+        self.lines = [(0, "# a touch-screen player: the on-screen controls show"), (0, "touch")]
         self.held = set()
         self.scene_start = 0  # frame the current scene instance was loaded in (its clocks start there)
         self.pad = False  # play with the gamepad instead of the keyboard

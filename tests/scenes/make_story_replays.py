@@ -2,7 +2,7 @@
 """Writes the recorded playthroughs of the story scenes that CTest replays headless (StoryReplayTest):
 
   prologue_complete.txt  the prologue read line by line with the next button, to level 1
-  choice_yes.txt         the walk to the summit, the offer read through, the yes answer
+  choice_yes.txt         the walk to the summit, the offer read through, the yes answer, the planet's end
   choice_no.txt          the same, the no answer, the dialogue after it and the way back to the menu
 
 A replay is one input event a line (`FRAME down CODE`, `click PATH`), frames counted from the program's first
@@ -66,6 +66,11 @@ def choice(answer):
     # The box closes in 0.5 s and the choice panel shows.
     answer_at = end + 30 + 40
     lines.append("%d click /Story/Choice/Panel/%s" % (answer_at, "Yes" if answer == "yes" else "No"))
+    if answer == "yes":
+        # The flash, the giant's 5 s stand and its rise bring the planet scene 482 frames after the answer; its
+        # end panel shows 14.45 s into it, and its button leads back to the start-up scene.
+        lines.append("# on through the planet to its end panel, and back to the start")
+        lines.append("%d click /Canvas/EndPanel/Panel/Menu" % (answer_at + 482 + 900))
     if answer == "no":
         clicks, end = read_set(CHOICE[1], 0, answer_at + 2 + OPEN_PAUSE + 1, "/Dialogue/Box/Next", longest)
         lines += ["# the dialogue after the refusal, while the character is sent away"] + clicks

@@ -11,9 +11,11 @@ namespace {
 
 void allowKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, const std::string& where,
                const char* what) {
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();  // a named variable: lambdas may not capture structured bindings
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             failAt(where, std::string("unknown ") + what + " key \"" + key + "\"");
+    }
 }
 
 struct Reader {

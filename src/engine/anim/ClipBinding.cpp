@@ -100,6 +100,7 @@ ClipBinding::ClipBinding(std::shared_ptr<const AnimationClip> clip, Node& root, 
                         continue;
                     }
                     b.fieldObject = type->cast(c);
+                    b.label = t.component + "." + t.name;
                     // Written values must suit the field: an int field would refuse 7.5.
                     b.integral = b.field->write(b.fieldObject).is_number_integer();
                 }
@@ -143,9 +144,9 @@ void ClipBinding::writeField(Bound& b, const float* v) {
         j = v[0];
     else
         for (int i = 0; i < t.width; ++i) j.push_back(v[i]);
-    LoadContext ctx;
-    ctx.file = owner_;
-    ctx.field = t.component + "." + t.name;
+    LoadContext& ctx = writeContext_;
+    ctx.file.assign(owner_);
+    ctx.field.assign(b.label);
     try {
         b.field->read(b.fieldObject, j, ctx);
     } catch (const LoadError& e) {

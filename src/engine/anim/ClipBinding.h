@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Node.h"
+#include "engine/reflect/LoadContext.h"
 
 namespace gloam {
 
@@ -51,11 +52,13 @@ class ClipBinding {
         bool root = false;            // position or euler track on the animated node itself
         bool written = false;         // last holds what was written
         std::array<float, 4> last{};
+        std::string label;  // "Component.field", for messages
     };
     void writeField(Bound& b, const float* v);
     std::shared_ptr<const AnimationClip> clip_;
     Ref<Node> root_;
     std::string owner_;
+    LoadContext writeContext_;  // reused by every field write, so writing allocates nothing
     std::vector<Bound> tracks_;
     bool hasRootTracks_ = false;
 };

@@ -1,9 +1,11 @@
 #include "engine/assets/Assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/assets/Template.h"
+#include "engine/core/FileRead.h"
 
 namespace gloam {
 
@@ -32,6 +34,15 @@ Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {
 
 std::filesystem::path Assets::defaultRoot() {
     if (const char* env = std::getenv("GLOAM_ASSETS"); env && *env) return env;
+    // An installed game finds its data beside its program (PREFIX/bin and PREFIX/share/gloamhold/assets), so
+    // it runs from any folder and after the whole prefix is moved; a build tree falls through to the sources.
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed =
+            std::filesystem::path(base).parent_path().parent_path() / "share" / "gloamhold" / "assets";
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed;
+    }
     return GLOAM_ASSET_DIR;
 }
 
@@ -51,11 +62,12 @@ const nlohmann::json& Assets::json(const std::string& name) {
     if (name.find("..") != std::string::npos || (!name.empty() && name.front() == '/'))
         throw LoadError("asset name \"" + name + "\" must stay inside the asset folder");
     const std::filesystem::path file = pathOf(name);
-    std::ifstream in(file);
-    if (!in) throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    if (!std::filesystem::exists(file))
+        throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    const std::string text = readRequiredFile<LoadError>(file, kMaxJsonBytes, "the asset \"" + name + "\"");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, nullptr, true, true);
+        j = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
         throw LoadError(file.string() + ": not valid JSON: " + e.what());
     }

@@ -17,6 +17,9 @@ namespace gloam {
 
 class Assets {
   public:
+    // Larger JSON (a scene, a template, the settings) is refused as damaged, not parsed.
+    static constexpr std::size_t kMaxJsonBytes = 16u << 20;
+
     explicit Assets(std::filesystem::path root = defaultRoot());
     // GLOAM_ASSETS in the environment, else the folder the build was configured with.
     static std::filesystem::path defaultRoot();

@@ -22,21 +22,43 @@ const std::set<std::string>& nodeKeys() {
     return k;
 }
 
-// Builds with activation paused; on success wakes what was built, on failure removes it.
+// Builds with activation paused, then wakes what was built in an explicit commit, so an exception from an
+// awake or onEnable reaches the caller as any load error does. A failed build is removed by rollback; the
+// destructor runs no hook, it only ends the pause.
 struct BuildScope {
     World& world;
     Node& parent;
     size_t before;
-    bool ok = false;
+    bool paused = true;
     BuildScope(World& w, Node& p) : world(w), parent(p), before(p.childCount()) { world.pauseActivation(); }
-    ~BuildScope() {
-        world.resumeActivation();
-        std::vector<Node*> built;
-        for (size_t i = before; i < parent.childCount(); ++i) built.push_back(parent.child(i));
-        if (!ok) {
-            for (Node* n : built) world.destroyImmediate(n);
-        } else if (!world.activationPaused()) {
-            for (Node* n : built) world.wake(*n);
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+    ~BuildScope() { endPause(); }
+
+    void endPause() {
+        if (paused) world.resumeActivation();
+        paused = false;
+    }
+    std::vector<Node*> built() const {
+        std::vector<Node*> out;
+        for (size_t i = before; i < parent.childCount(); ++i) out.push_back(parent.child(i));
+        return out;
+    }
+    void rollback() {
+        endPause();
+        for (Node* n : built()) world.destroyImmediate(n);
+    }
+    // Runs fn (the build) and wakes its result; whatever throws on the way removes everything built.
+    template <class F>
+    void run(F&& fn) {
+        try {
+            fn();
+            endPause();
+            if (!world.activationPaused())
+                for (Node* n : built()) world.wake(*n);
+        } catch (...) {
+            rollback();
+            throw;
         }
     }
 };
@@ -52,6 +74,11 @@ void SceneLoader::registerExpander(const std::string& key, Expander expander) {
 
 void SceneLoader::applyNodeKeys(World& world, Node& node, const nlohmann::json& j, LoadContext& ctx) {
     const std::string nodeField = ctx.field;
+    for (const char* key : {"tag", "layer", "active", "position", "euler", "scale"})
+        if (j.contains(key)) {
+            ctx.field = key;
+            ctx.claimField(&node, key);
+        }
     auto readVec = [&](const char* key, auto setter) {
         if (auto it = j.find(key); it != j.end()) {
             ctx.field = key;
@@ -117,6 +144,7 @@ void SceneLoader::applyComponents(World&, Node& node, const nlohmann::json& list
         for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             ctx.field = type + "." + key;
+            ctx.claimField(comp, key);
             if (key == "enabled") {
                 bool on = true;
                 Codec<bool>::read(on, value, ctx);
@@ -228,23 +256,29 @@ void SceneLoader::loadScene(World& world, const nlohmann::json& scene, const std
         if (key != "version" && key != "nodes" && key != "comment")
             ctx.fail("unknown scene key \"" + key + "\"");
     BuildScope scope(world, world.root());
-    if (auto it = scene.find("nodes"); it != scene.end()) {
-        if (!it->is_array()) ctx.fail("\"nodes\" must be a list");
-        for (auto& n : *it) build(world, n, &world.root(), ctx);
-    }
-    ctx.runDeferred();
-    scope.ok = true;
+    scope.run([&] {
+        if (auto it = scene.find("nodes"); it != scene.end()) {
+            if (!it->is_array()) ctx.fail("\"nodes\" must be a list");
+            for (auto& n : *it) build(world, n, &world.root(), ctx);
+        }
+        ctx.runDeferred();
+    });
 }
 
 Node* SceneLoader::instantiate(World& world, const Template& tmpl, Node* parent, const Vec3* position,
                                const Quat* rotation) {
     Node* target = parent ? parent : &world.root();
     BuildScope scope(world, *target);
-    Node* node = spawnTemplate(world, tmpl, target);
-    if (position) node->setPosition(*position);
-    if (rotation) node->setRotation(*rotation);
-    scope.ok = true;
-    return node;
+    Node* node = nullptr;
+    Ref<Node> made;
+    scope.run([&] {
+        node = spawnTemplate(world, tmpl, target);
+        if (position) node->setPosition(*position);
+        if (rotation) node->setRotation(*rotation);
+        made = node;
+    });
+    // Its own awake may have destroyed it at once.
+    return made.get();
 }
 
 }  // namespace gloam

@@ -1,8 +1,7 @@
 #include "engine/assets/SceneManager.h"
 
-#include <fstream>
-
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
@@ -61,10 +60,10 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int index) {
     // Reading and parsing happen on a worker; building nodes stays on the main thread.
     std::filesystem::path file = world_.assets().pathOf(e->file);
     op->data_ = std::async(std::launch::async, [file] {
-        std::ifstream in(file);
-        if (!in) throw LoadError(file.string() + ": no such scene file");
+        if (!std::filesystem::exists(file)) throw LoadError(file.string() + ": no such scene file");
+        const std::string text = readRequiredFile<LoadError>(file, Assets::kMaxJsonBytes, "the scene");
         try {
-            return nlohmann::json::parse(in, nullptr, true, true);
+            return nlohmann::json::parse(text, nullptr, true, true);
         } catch (const nlohmann::json::parse_error& err) {
             throw LoadError(file.string() + ": not valid JSON: " + err.what());
         }

@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Resample.h"
 #include "engine/audio/SoundRecipe.h"
+#include "engine/core/FileRead.h"
 #include "engine/reflect/LoadContext.h"
 
 namespace gloam {
@@ -34,8 +34,8 @@ std::shared_ptr<AudioClip> loadWavFile(const fs::path& file) {
     const int outChannels = request.channels >= 2 ? 2 : 1;
     // SDL converts the sample format and channels at the file's own rate (lossless); the rate is ours to
     // change.
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(request.format, request.channels, request.freq, AUDIO_F32SYS, outChannels, request.freq);
+    SDL_AudioStream* stream = SDL_NewAudioStream(request.format, request.channels, request.freq, AUDIO_F32SYS,
+                                                 outChannels, request.freq);
     if (!stream) {
         SDL_FreeWAV(buffer);
         throw LoadError(file.string() + ": unsupported WAV format: " + SDL_GetError());
@@ -109,10 +109,8 @@ std::shared_ptr<AudioClip> oggClipFromBytes(std::vector<uint8_t> bytes, const st
 }
 
 std::shared_ptr<AudioClip> loadOggFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file.string() + ": cannot open the OGG file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return oggClipFromBytes(std::move(bytes), file.string());
+    const std::string data = readRequiredFile<LoadError>(file, kMaxSoundFileBytes, "the OGG file");
+    return oggClipFromBytes(std::vector<uint8_t>(data.begin(), data.end()), file.string());
 }
 
 std::shared_ptr<AudioClip> loadAudioClipAsset(Assets& assets, const std::string& name) {

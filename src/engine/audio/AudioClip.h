@@ -38,6 +38,8 @@ struct AudioClip {
 std::shared_ptr<AudioClip> loadWavFile(const std::filesystem::path& file);
 // Reads an Ogg Vorbis file's headers for its channel count and exact length (last page's granule position)
 // and keeps its bytes; no decoding happens here. Throws LoadError naming the file when it is not Ogg Vorbis.
+// Larger sound files are refused rather than read whole into memory.
+inline constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
 std::shared_ptr<AudioClip> loadOggFile(const std::filesystem::path& file);
 // Same, from bytes already in memory (file names the source in messages).
 std::shared_ptr<AudioClip> oggClipFromBytes(std::vector<uint8_t> bytes, const std::string& file);

@@ -23,7 +23,7 @@ void installAudio(World& world, bool headless) {
     if (!headless) {
         std::string why;
         backend = SdlMixer::open(why);
-        if (!backend) logWarning("sound is off: " + why + " (the game plays on silently)");
+        if (!backend) logInfo("sound is off: " + why + "; the game plays on silently");
     }
     if (!backend) backend = std::make_unique<SilentMixer>();
     world.addSystem<AudioSystem>(std::move(backend));

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Resample.h"
@@ -19,6 +25,29 @@ constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
 constexpr int kPurgeEveryFrames = 300;
 
+// The sound servers SDL would ask first; their client libraries complain on standard error when there is
+// none.
+bool soundServerRunning() {
+    if (std::getenv("PULSE_SERVER")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path dir = runtime && *runtime
+                                          ? std::filesystem::path(runtime)
+                                          : std::filesystem::path("/run/user/" + std::to_string(::getuid()));
+    std::error_code ec;
+    return std::filesystem::exists(dir / "pulse" / "native", ec) ||
+           std::filesystem::exists(dir / "pipewire-0", ec);
+}
+
+// ALSA lists its cards here; without one its library prints a page of errors before SDL gives up.
+bool soundCardPresent() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false;
+    std::stringstream ss;
+    ss << cards.rdbuf();
+    const std::string s = ss.str();
+    return s.find_first_not_of(" \t\n") != std::string::npos && s.find("no soundcards") == std::string::npos;
+}
+
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -28,6 +57,17 @@ std::unique_ptr<SdlMixer> SdlMixer::open(std::string& error) {
     if (g_open) {
         error = "the sound device is already in use by another world";
         return nullptr;
+    }
+    // A driver the player chose is used as asked; otherwise a machine with nothing to play on is found out
+    // quietly, before the audio libraries print their own errors.
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if (!chosen || !*chosen) {
+        const bool server = soundServerRunning();
+        if (!server && !soundCardPresent()) {
+            error = "this computer has no sound card";
+            return nullptr;
+        }
+        if (!server) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();

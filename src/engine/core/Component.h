@@ -1,5 +1,6 @@
 #pragma once
 // Base class of everything attached to a node. The world calls the hooks; see World.h for the frame order.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -28,6 +29,8 @@ class Component : public Object {
     void setEnabled(bool on);
     // Enabled, on an active node, and past awake: the state in which hooks run.
     bool isActiveAndEnabled() const;
+    // Its start has run.
+    bool started() const { return started_; }
 
     // Starts a routine owned by this component: it runs at once up to its first wait and ends when this
     // component's node is destroyed or deactivated.
@@ -59,6 +62,7 @@ class Component : public Object {
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroying_ = false;
     int routineCount_ = 0;
+    uint64_t serial_ = 0;  // creation order in its world
 };
 
 }  // namespace gloam

@@ -44,8 +44,14 @@ Vec3 quatToEuler(const Quat& q);
 
 namespace math {
 
+// NaN reads as 0, so no comparison-based clamp lets it through.
 inline float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
+    return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+}
+// v clamped to lo..hi, NaN to lo: safe to convert to an integer type that holds lo..hi. Every float that
+// becomes a pixel, a grid cell or a colour byte goes through here, whatever data or physics produced it.
+inline float clampFinite(float v, float lo, float hi) {
+    return v > lo ? (v < hi ? v : hi) : lo;
 }
 inline float lerp(float a, float b, float t) {
     return a + (b - a) * clamp01(t);

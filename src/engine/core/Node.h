@@ -131,6 +131,7 @@ class Node final : public Object {
 
   private:
     friend class World;
+    friend class PoseInterpolation;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

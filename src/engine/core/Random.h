@@ -1,5 +1,8 @@
 #pragma once
-// The one seeded generator of a world. Integer draws exclude the upper bound; real draws include both ends.
+// A seeded generator. Integer draws exclude the upper bound; real draws include both ends. A world has two:
+// random() for draws that change the game (advert chance, rewards, which pieces fly where) and
+// cosmeticRandom() for what only looks or sounds different (footstep variants, shake noise), so adding a
+// sound never changes a reward or a recorded replay.
 #include <cstdint>
 #include <random>
 

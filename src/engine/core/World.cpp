@@ -4,7 +4,9 @@
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/LifecycleAssert.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 
 namespace gloam {
 
@@ -35,8 +37,13 @@ World::World(std::filesystem::path assetRoot)
 World::~World() {
     CurrentScope scope(this);
     unloadAll();
+    // Nodes made outside any scene (tests, tools) hang under the root too: they get their hooks here, not
+    // from their destructors.
+    while (!root_->children_.empty()) destroyNow(root_->children_.back().get());
+    GLOAM_LIFECYCLE_ASSERT(awakeCount_ == destroyCount_, "every awake is paired with one onDestroy");
     scheduler_.stopAll();
     systems_.clear();
+    hookDepthGuard_ = true;  // from here on only destructors run
     root_.reset();
     g_current = previousCurrent_ == this ? nullptr : previousCurrent_;
 }
@@ -103,15 +110,19 @@ std::vector<Node*> World::findAllWithTag(std::string_view tag) const {
 }
 
 void World::registerComponent(Component* c) {
+    c->serial_ = ++componentSerial_;
     components_.push_back(c);
     if (c->node_->activeInHierarchy_ && !activationPaused()) componentActivation(c, true);
 }
 
 void World::componentActivation(Component* c, bool active) {
     if (c->destroying_) return;
+    GLOAM_LIFECYCLE_ASSERT(!hookDepthGuard_, "no hook runs inside a destructor");
     if (active) {
         if (!c->awoken_) {
             c->awoken_ = true;
+            ++awakeCount_;
+            pendingStart_.push_back(c);
             c->awake();
         }
         // awake may have switched things off again.
@@ -136,29 +147,46 @@ void World::wake(Node& node) {
 
 void World::destroyComponentNow(Component* c) {
     if (c->destroying_) return;
+    GLOAM_LIFECYCLE_ASSERT(!hookDepthGuard_, "no hook runs inside a destructor");
+    // Marked first, so a hook that destroys it again (or looks it up) sees it going.
+    c->destroying_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
     }
-    if (c->awoken_) c->onDestroy();
-    c->destroying_ = true;
+    if (c->awoken_) {
+        ++destroyCount_;
+        c->onDestroy();
+    }
     if (c->routineCount_ > 0) scheduler_.stopOwnedBy(c);
     componentsDirty_ = true;
 }
 
-static void markDestroying(Node& n, std::vector<Node*>& order) {
+static void collectSubtree(Node& n, std::vector<Node*>& order) {
     order.push_back(&n);
-    for (auto& c : n.children()) markDestroying(*c, order);
+    for (auto& c : n.children()) collectSubtree(*c, order);
 }
 
 void World::destroyNow(Node* node) {
     if (!node || node == root_.get() || node->destroying_) return;
+    // onDisable and onDestroy may create children or components under the dying node: they are woken like
+    // any newcomer, so they get their own hooks in the next pass. Repeat until a pass finds nothing new.
     std::vector<Node*> subtree;
-    markDestroying(*node, subtree);
-    for (Node* n : subtree) n->destroying_ = true;
-    for (Node* n : subtree)
-        for (size_t i = 0; i < n->components_.size(); ++i) destroyComponentNow(n->components_[i].get());
+    for (bool found = true; found;) {
+        found = false;
+        subtree.clear();
+        collectSubtree(*node, subtree);
+        for (Node* n : subtree) n->destroying_ = true;
+        for (Node* n : subtree)
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                Component* c = n->components_[i].get();
+                if (c->destroying_) continue;
+                destroyComponentNow(c);
+                found = true;
+            }
+    }
     std::erase_if(components_, [](Component* c) { return c->destroying_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroying_; });
     componentsDirty_ = false;
     Node* parent = node->parent_;
     auto& siblings = parent->children_;
@@ -192,6 +220,7 @@ void World::flushDestroys() {
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 destroyComponentNow(c);
                 std::erase_if(components_, [](Component* x) { return x->destroying_; });
+                std::erase_if(pendingStart_, [](Component* x) { return x->destroying_; });
                 auto& list = c->node_->components_;
                 std::erase_if(list, [c](auto& p) { return p.get() == c; });
             }
@@ -199,8 +228,29 @@ void World::flushDestroys() {
     }
     if (componentsDirty_) {
         std::erase_if(components_, [](Component* c) { return c->destroying_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroying_; });
         componentsDirty_ = false;
     }
+}
+
+void World::startPending() {
+    if (pendingStart_.empty()) return;
+    // In creation order, as the components were made; a start may create components, which join the end
+    // of the list and start in this same pass (index loop).
+    insertionSort(pendingStart_.begin(), pendingStart_.end(),
+                  [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->destroying_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_[kept++] = c;  // starts once it is enabled and active
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+    pendingStart_.resize(kept);
 }
 
 void World::unloadAll() {
@@ -212,11 +262,15 @@ void World::unloadAll() {
 
 void World::runFixedStep() {
     time_.inFixedStep_ = true;
+    // Whatever the previous step's callbacks spawned starts before it sees its first step.
+    startPending();
+    interpolation_.beforeStep();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     for (auto& [t, s] : systems_) s->fixedStep(*this, time_.fixedDeltaTime_);
+    interpolation_.afterStep();
     time_.inFixedStep_ = false;
     time_.fixedTime_ += time_.fixedDeltaTime_;
 }
@@ -237,6 +291,8 @@ void World::frame(double realDelta) {
     time_.time_ += time_.deltaTime_;
     time_.realTime_ += std::max(0.0, realDelta);
 
+    // A component never meets a fixed step or a contact before its start, even in the frame it was loaded.
+    startPending();
     time_.fixedAccumulator_ += time_.deltaTime_;
     int steps = 0;
     while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && time_.timeScale_ > 0.0f) {
@@ -252,13 +308,7 @@ void World::frame(double realDelta) {
 
     input_.sample(*this, time_.frameCount_);
 
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->start();
-        }
-    }
+    startPending();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->update();
@@ -269,7 +319,10 @@ void World::frame(double realDelta) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
+    // Drawn between the last two steps, put back at once: nothing after this sees the drawn pose.
+    interpolation_.apply(static_cast<float>(time_.fixedAccumulator_ / time_.fixedDeltaTime_));
     for (auto& [t, s] : systems_) s->render(*this);
+    interpolation_.restore();
     scheduler_.resumeEndOfFrame();
     flushDestroys();
     ++time_.frameCount_;

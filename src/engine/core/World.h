@@ -2,11 +2,13 @@
 // One running game: the node tree of the active scene, the clocks, input, random, layers, assets, routines,
 // the scene manager and the engine systems.
 //
-// The frame, in this order: pending scene load; time update; zero or more fixed steps (each: fixedUpdate of
-// every component, then every system's fixedStep — physics and its contact callbacks); input sampled once;
-// start of components not yet started; update; routines resumed; systems' frameUpdate (animation, audio);
-// lateUpdate; systems' render; end-of-frame routines; deferred destroys. With time scale 0 no fixed step runs
-// and scaled waits stand still.
+// The frame, in this order: pending scene load; time update; start of components not yet started; zero or
+// more fixed steps (each: start of what the last step made, fixedUpdate of every component, then every
+// system's fixedStep — physics, which starts what it must before its contact callbacks); input sampled once;
+// start again; update; routines resumed; systems' frameUpdate (animation, audio); lateUpdate; systems' render
+// (bodies and cameras drawn between their last two steps); end-of-frame routines; deferred destroys. No
+// component meets a fixed step or a contact before its start. With time scale 0 no fixed step runs and scaled
+// waits stand still.
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -15,6 +17,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Node.h"
+#include "engine/core/PoseInterpolation.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -39,10 +42,13 @@ class World {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    Random& cosmeticRandom() { return cosmeticRandom_; }
     Input& input() { return input_; }
     Layers& layers() { return layers_; }
     Assets& assets() { return assets_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Nodes drawn at their pose between the last two fixed steps (bodies, cameras; see PoseInterpolation).
+    PoseInterpolation& interpolation() { return interpolation_; }
     SceneManager& scenes() { return *scenes_; }
 
     // The invisible parent of every scene root node; "/" in paths.
@@ -104,6 +110,10 @@ class World {
     void wake(Node& node);
     // Removes a node at once, without waiting for the end of the frame (a load that failed half-way).
     void destroyImmediate(Node* node) { destroyNow(node); }
+    // Runs start for every woken component that is enabled and active and has not started yet. The frame
+    // calls it before its fixed steps, before each step and before update; the physics calls it before it
+    // delivers contacts, so no callback reaches a component before its start.
+    void startPending();
 
   private:
     friend class Node;
@@ -119,14 +129,17 @@ class World {
     std::unique_ptr<Node> root_;
     Time time_;
     Random random_;
+    Random cosmeticRandom_{0x9e3779b97f4a7c15ull};
     Input input_;
     Layers layers_;
     Assets assets_;
     Scheduler scheduler_;
+    PoseInterpolation interpolation_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     std::vector<Component*>
         components_;  // every live component, in creation order; null slots compacted later
+    std::vector<Component*> pendingStart_;  // woken, not yet started
     std::vector<Ref<Object>> pendingDestroy_;
     struct Timed {
         Ref<Node> node;
@@ -136,6 +149,9 @@ class World {
     bool quit_ = false;
     bool componentsDirty_ = false;
     int activationPaused_ = 0;
+    uint64_t componentSerial_ = 0;
+    size_t awakeCount_ = 0, destroyCount_ = 0;  // lifecycle bookkeeping, checked at the end in debug builds
+    bool hookDepthGuard_ = false;               // true while the world is being torn down
     World* previousCurrent_ = nullptr;
 };
 

@@ -20,11 +20,13 @@ void Input::press(int code) {
     if (!valid(code)) return;
     if (!pendingHeld_[code]) pendingDown_[code] = true;
     pendingHeld_[code] = true;
+    // Tapped twice between two frames: one longer press, its release still to come.
+    tapped_[code] = false;
 }
 
 void Input::release(int code) {
     if (!valid(code)) return;
-    if (pendingHeld_[code]) pendingUp_[code] = true;
+    if (pendingHeld_[code]) (pendingDown_[code] ? tapped_ : pendingUp_)[code] = true;
     pendingHeld_[code] = false;
 }
 
@@ -39,12 +41,12 @@ void Input::releaseAll() {
 
 void Input::sample(World& world, uint64_t frame) {
     for (auto& b : backends_) b->poll(world, frame);
-    // A press and release between two samples still counts as a press this frame, but not as held.
-    held_ = pendingHeld_;
+    for (int c = 0; c < KeyCode::Max; ++c) held_[c] = pendingHeld_[c] || tapped_[c];
     down_ = pendingDown_;
     up_ = pendingUp_;
     pendingDown_.fill(false);
-    pendingUp_.fill(false);
+    pendingUp_ = tapped_;
+    tapped_.fill(false);
 }
 
 }  // namespace gloam

@@ -26,19 +26,28 @@ class Input {
   public:
     // Held during this frame.
     bool getKey(int code) const { return valid(code) && held_[code]; }
-    // Pressed since the previous frame.
+    // Pressed since the previous frame. A key pressed and released between two frames reads as held and
+    // down for one frame and as up in the next, so a quick tap reaches everything that polls the key.
     bool getKeyDown(int code) const { return valid(code) && down_[code]; }
     bool getKeyUp(int code) const { return valid(code) && up_[code]; }
     bool anyKey() const;
     bool anyKeyDown() const;
     // "Horizontal" and "Vertical" in -1..1; unknown axes read 0.
     float getAxis(std::string_view name) const;
+    static bool isAxis(std::string_view name) { return name == "Horizontal" || name == "Vertical"; }
 
     // Back-end side: events between frames, applied at the next sample.
     void press(int code);
     void release(int code);
     void setAxis(const std::string& name, float value);
     void releaseAll();
+
+    // A finger touched the screen at some time in this run (held from then on, across scenes).
+    bool touchSeen() const { return touchSeen_; }
+    void noteTouch() { touchSeen_ = true; }
+    // The device reports a touch screen, touched or not.
+    bool hasTouchScreen() const { return touchScreen_; }
+    void setTouchScreen(bool present) { touchScreen_ = present; }
 
     void addBackend(std::unique_ptr<InputBackend> backend) { backends_.push_back(std::move(backend)); }
     const std::vector<std::unique_ptr<InputBackend>>& backends() const { return backends_; }
@@ -49,7 +58,10 @@ class Input {
     static bool valid(int code) { return code > 0 && code < KeyCode::Max; }
     std::array<bool, KeyCode::Max> held_{}, down_{}, up_{};
     std::array<bool, KeyCode::Max> pendingHeld_{}, pendingDown_{}, pendingUp_{};
+    // Released in the same interval it was pressed: the tap is held for its frame and goes up in the next.
+    std::array<bool, KeyCode::Max> tapped_{};
     std::map<std::string, float, std::less<>> axes_;
+    bool touchSeen_ = false, touchScreen_ = false;
     std::vector<std::unique_ptr<InputBackend>> backends_;
 };
 

@@ -1,9 +1,11 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -20,6 +22,9 @@ std::map<std::string, VerbEntry>& verbs() {
     static std::map<std::string, VerbEntry> v;
     return v;
 }
+
+// Far beyond any run (a year at 60 frames a second is 1.9e9), and exact in a double.
+constexpr long long kMaxFrame = 1LL << 40;
 
 bool parseInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -41,9 +46,13 @@ std::string checkBuiltin(const std::string& verb, const std::vector<std::string>
     }
     if (verb == "axis") {
         if (a.size() != 2 || !parseFloat(a[1], v)) return "axis needs a name and a value";
+        if (!Input::isAxis(a[0]))
+            return "axis \"" + a[0] + "\" is not one the input knows (Horizontal, Vertical)";
+        if (!std::isfinite(v) || v < -1 || v > 1)
+            return "axis " + a[0] + " needs a value in -1..1, not " + a[1];
         return {};
     }
-    if (verb == "quit") return a.empty() ? std::string() : "quit takes no arguments";
+    if (verb == "quit" || verb == "touch") return a.empty() ? std::string() : verb + " takes no arguments";
     auto it = verbs().find(verb);
     if (it == verbs().end()) return "unknown event \"" + verb + "\"";
     return it->second.check ? it->second.check(a) : std::string();
@@ -55,11 +64,7 @@ void ScriptedInput::registerVerb(const std::string& name, Verb run, VerbCheck ch
 }
 
 ScriptedInput ScriptedInput::fromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot read the input script");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), path);
+    return fromText(readRequiredFile<LoadError>(path, kMaxFileBytes, "the input script"), path);
 }
 
 ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string& source) {
@@ -94,7 +99,16 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
         }
         if (parts.empty()) continue;
         long long frame = 0;
-        if (!parseInt(parts[0], frame) || frame < 0) fail("a line starts with a frame number");
+        if (!parseInt(parts[0], frame)) {
+            const bool digits =
+                !parts[0].empty() &&
+                parts[0].find_first_not_of("0123456789", parts[0][0] == '-' ? 1 : 0) == std::string::npos;
+            fail(digits ? "the frame number " + parts[0] + " is out of range (0.." +
+                              std::to_string(kMaxFrame) + ")"
+                        : "a line starts with a frame number");
+        }
+        if (frame < 0 || frame > kMaxFrame)
+            fail("the frame number " + parts[0] + " is out of range (0.." + std::to_string(kMaxFrame) + ")");
         if (parts.size() < 2) fail("a frame number needs an event after it");
         Event e;
         e.frame = static_cast<uint64_t>(frame);
@@ -125,6 +139,8 @@ void ScriptedInput::poll(World& world, uint64_t frame) {
             input.setAxis(e.args[0], v);
         } else if (e.verb == "quit") {
             world.requestQuit();
+        } else if (e.verb == "touch") {
+            input.noteTouch();
         } else if (auto it = verbs().find(e.verb); it != verbs().end() && it->second.run) {
             it->second.run(world, e.args);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Input from a recorded script, one event a line: `FRAME EVENT ARGS`, `#` starts a comment, FRAME counts from
 // the program's first frame (0). Events: `down CODE`, `up CODE` (a key or gamepad button held until up),
-// `axis NAME VALUE` (held until changed), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
+// `axis NAME VALUE` (held until changed), `touch` (a finger met the screen: a recording made by touch says
+// so, as the on-screen controls follow it), `quit`. Other verbs (the UI's `click PATH`, `drag PATH DX DY`,
 // `tap X Y`, `joystick X Y`) are added by the systems that understand them.
 #include <functional>
 #include <map>
@@ -14,6 +15,9 @@ namespace gloam {
 
 class ScriptedInput : public InputBackend {
   public:
+    // A longer script is refused: it could only be damage (or /dev/zero), and is read whole.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
     struct Event {
         uint64_t frame = 0;
         std::string verb;

@@ -170,6 +170,8 @@ Vec2 SdlInput::uiPoint(World& world, uint32_t windowId, int x, int y) const {
 void SdlInput::poll(World& world, uint64_t) {
     events_.focusLost = events_.focusGained = false;
     events_.gamepadConnected = events_.gamepadDisconnected = false;
+    // A touch screen may be plugged in during the run.
+    world.input().setTouchScreen(SDL_GetNumTouchDevices() > 0);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(world, e);
 }
@@ -264,6 +266,7 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            world.input().noteTouch();
             if (!ui) break;
             const Vec2 screen = ui->screenSize();
             const Vec2 p(e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y);

@@ -7,7 +7,8 @@ namespace gloam {
 using namespace physics_detail;
 
 void BoxCollider::reflect(Reflector<BoxCollider>& r) {
-    r.base<Collider>().field("size", &BoxCollider::size_);
+    r.base<Collider>();
+    GLOAM_FIELD_SET(r, size_, &BoxCollider::setSize);
 }
 
 void BoxCollider::setSize(const Vec3& s) {

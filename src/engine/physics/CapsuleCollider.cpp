@@ -7,10 +7,10 @@ namespace gloam {
 using namespace physics_detail;
 
 void CapsuleCollider::reflect(Reflector<CapsuleCollider>& r) {
-    r.base<Collider>()
-        .field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
-        .field("direction", &CapsuleCollider::direction_);
+    r.base<Collider>();
+    GLOAM_FIELD_SET(r, radius_, &CapsuleCollider::setRadius);
+    GLOAM_FIELD_SET(r, height_, &CapsuleCollider::setHeight);
+    GLOAM_FIELD_SET(r, direction_, &CapsuleCollider::setDirection);
 }
 
 void CapsuleCollider::setRadius(float r) {

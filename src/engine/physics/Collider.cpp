@@ -8,9 +8,9 @@
 namespace gloam {
 
 void Collider::reflect(Reflector<Collider>& r) {
-    r.field("isTrigger", &Collider::isTrigger_)
-        .field("center", &Collider::center_)
-        .method("setTrigger", &Collider::setTrigger);
+    GLOAM_FIELD_SET(r, isTrigger_, &Collider::setTrigger);
+    GLOAM_FIELD_SET(r, center_, &Collider::setCenter);
+    r.method("setTrigger", &Collider::setTrigger);
 }
 
 void Collider::setTrigger(bool on) {

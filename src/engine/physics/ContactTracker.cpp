@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/LifecycleAssert.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,7 +57,11 @@ void forComponents(const Ref<Node>& ref, F&& fn) {
     if (!n || !n->activeInHierarchy()) return;
     for (size_t i = 0; i < n->components().size(); ++i) {
         Component* c = n->components()[i].get();
-        if (c->isActiveAndEnabled()) fn(*c);
+        if (!c->isActiveAndEnabled()) continue;
+        // Enabled by an earlier handler of this very step: it starts before it hears anything.
+        if (!c->started()) c->world().startPending();
+        GLOAM_LIFECYCLE_ASSERT(c->started(), "start runs before a contact reaches " + n->path());
+        fn(*c);
         if (!n->activeInHierarchy()) return;
     }
 }
@@ -96,7 +102,9 @@ bool stillRegistered(const Ref<Collider>& c, uint64_t serial) {
 }  // namespace
 
 void ContactTracker::update(btDispatcher& dispatcher) {
-    std::vector<Record> records;
+    // Scratch kept between steps, so a step allocates nothing once the scene has settled.
+    thread_local std::vector<Record> records;
+    records.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -126,7 +134,8 @@ void ContactTracker::update(btDispatcher& dispatcher) {
               [](const Record& x, const Record& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
 
     std::vector<Event> events;
-    std::vector<Pair> next;
+    std::vector<Pair>& next = spare_;
+    next.clear();
     next.reserve(pairs_.size() + 8);
     size_t j = 0;
     auto gone = [&](Pair& p) {
@@ -178,7 +187,8 @@ void ContactTracker::update(btDispatcher& dispatcher) {
         i = end;
     }
     while (j < pairs_.size()) gone(pairs_[j++]);
-    pairs_ = std::move(next);
+    std::swap(pairs_, next);
+    next.clear();
 
     for (Event& ev : events) {
         switch (ev.kind) {

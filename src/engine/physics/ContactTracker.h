@@ -31,6 +31,7 @@ class ContactTracker {
         Ref<Collider> ca, cb;
     };
     std::vector<Pair> pairs_;  // sorted by (a, b)
+    std::vector<Pair> spare_;  // the next step's list, built here and swapped in (keeps its capacity)
 };
 
 }  // namespace physics_detail

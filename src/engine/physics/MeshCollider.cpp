@@ -12,7 +12,9 @@ constexpr float kHullMargin = 0.01f;
 }  // namespace
 
 void MeshCollider::reflect(Reflector<MeshCollider>& r) {
-    r.base<Collider>().field("points", &MeshCollider::points_).field("size", &MeshCollider::size_);
+    r.base<Collider>();
+    GLOAM_FIELD_SET(r, points_, &MeshCollider::setPoints);
+    GLOAM_FIELD_SET(r, size_, &MeshCollider::setSize);
 }
 
 void MeshCollider::setPoints(std::vector<Vec3> points) {

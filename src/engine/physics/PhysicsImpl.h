@@ -74,7 +74,8 @@ struct PhysicsSystem::Impl {
 
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
-    std::vector<physics_detail::BodyEntry*> writeOrder;  // bodies, parents before children
+    std::vector<physics_detail::BodyEntry*> writeOrder;      // bodies, parents before children
+    std::vector<physics_detail::BodyEntry*> writtenScratch;  // the bodies one step wrote back (reused)
     bool structureDirty = false;  // some collider unplaced or some body's compound out of date
     bool orderDirty = true;
     int optimizedStillLeaves = 0;          // size of the broadphase's still tree when it was last rebuilt

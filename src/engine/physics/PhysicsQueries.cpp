@@ -41,8 +41,11 @@ struct RayHitRecord {
 // Tests each collider the ray grid offers against the ray, exactly.
 class RayQuery {
   public:
-    RayQuery(QueryFilter filter, bool all, const btVector3& from, const btVector3& dir, float length)
-        : filter_(filter), all_(all), from_(from), dir_(dir), length_(length) {}
+    RayQuery(QueryFilter filter, bool all, const btVector3& from, const btVector3& dir, float length,
+             std::vector<RayHitRecord>& hitList)
+        : hits(hitList), filter_(filter), all_(all), from_(from), dir_(dir), length_(length) {
+        hits.clear();
+    }
 
     // Returns the distance beyond which nothing more is wanted.
     float visit(RayGrid::Item& item) {
@@ -62,7 +65,7 @@ class RayQuery {
         return all_ || hits.empty() ? length_ : hits.front().distance;
     }
 
-    std::vector<RayHitRecord> hits;
+    std::vector<RayHitRecord>& hits;
 
   private:
     void test(ColliderEntry& e, const btTransform& t, btCollisionObject* o) {
@@ -118,7 +121,9 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
     impl_->flush();
     const QueryFilter filter{mask.value_or(impl_->world.layers().defaultRaycastMask()).bits,
                              triggers == QueryTriggers::Collide};
-    RayQuery q(filter, false, toBt(origin), toBt(dir), maxDistance);
+    // The nearest hit needs no list of its own: one kept per thread, so a ray allocates nothing.
+    thread_local std::vector<RayHitRecord> nearest;
+    RayQuery q(filter, false, toBt(origin), toBt(dir), maxDistance, nearest);
     impl_->rayGrid.traverse(toBt(origin), toBt(dir), maxDistance,
                             [&](RayGrid::Item& i) { return q.visit(i); });
     if (q.hits.empty()) return std::nullopt;
@@ -133,7 +138,8 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(const Vec3& origin, const Vec3
     impl_->flush();
     const QueryFilter filter{mask.value_or(impl_->world.layers().defaultRaycastMask()).bits,
                              triggers == QueryTriggers::Collide};
-    RayQuery q(filter, true, toBt(origin), toBt(dir), maxDistance);
+    std::vector<RayHitRecord> all;
+    RayQuery q(filter, true, toBt(origin), toBt(dir), maxDistance, all);
     impl_->rayGrid.traverse(toBt(origin), toBt(dir), maxDistance,
                             [&](RayGrid::Item& i) { return q.visit(i); });
     std::sort(q.hits.begin(), q.hits.end(),
@@ -163,16 +169,23 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(const Vec3& centre, float ra
             const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
             auto* e = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
             if (!e) e = colliderOf(other->getCollisionObject(), firstIsProbe ? index1 : index0);
-            if (filter.accepts(e) && std::find(found.begin(), found.end(), e->collider) == found.end())
-                found.push_back(e->collider);
+            if (filter.accepts(e) && std::find(found.begin(), found.end(), e) == found.end())
+                found.push_back(e);
             return 0;
         }
         QueryFilter filter;
         const btCollisionObject* probe;
-        std::vector<Collider*> found;
+        std::vector<const ColliderEntry*> found;
     } cb(filter, &probe);
     impl_->dynamics->contactTest(&probe, cb);
-    return cb.found;
+    // The broadphase's order follows its tree, which any edit of a level reshapes; callers that act on the
+    // order (which pieces fly which way) must see the same list every run, so it goes by collider serial.
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    std::vector<Collider*> out;
+    out.reserve(cb.found.size());
+    for (const ColliderEntry* e : cb.found) out.push_back(e->collider);
+    return out;
 }
 
 }  // namespace gloam

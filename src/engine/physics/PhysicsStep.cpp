@@ -150,7 +150,8 @@ void PhysicsSystem::Impl::writeBackBodies() {
                          [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
         orderDirty = false;
     }
-    std::vector<BodyEntry*> written;
+    std::vector<BodyEntry*>& written = writtenScratch;
+    written.clear();
     for (BodyEntry* b : writeOrder) {
         Rigidbody& rb = *b->rb;
         btRigidBody& body = *b->body;
@@ -286,6 +287,8 @@ void PhysicsSystem::Impl::step(float dt) {
         if (b->movedThisStep && b->info.dynamic) gridPlace(*b->body);
         followBody(*b);
     }
+    // What this step's fixedUpdate spawned starts before its first contact reaches it.
+    world.startPending();
     contacts.update(*dispatcher);
 }
 

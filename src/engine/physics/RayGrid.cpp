@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Math.h"
+
 namespace gloam::physics_detail {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr long kMaxCellsPerItem = 2048;
 
 int RayGrid::cellOf(float v) const {
     const float c = std::floor(v / cell_);
-    return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
+    return static_cast<int>(math::clampFinite(c, -1.0e6f, 1.0e6f));
 }
 
 void RayGrid::place(Item& item, btCollisionObject* object, const btVector3& aabbMin,
@@ -66,7 +68,8 @@ void RayGrid::unlink(Item& item) {
                     *p = list.back();
                     list.pop_back();
                 }
-                if (list.empty()) cells_.erase(it);
+                // An emptied cell is kept with its capacity: bodies move through the same cells again and
+                // again, and placing them then allocates nothing.
             }
 }
 

@@ -60,10 +60,11 @@ nlohmann::json Codec<RigidbodyConstraints>::write(const RigidbodyConstraints& c)
 }
 
 void Rigidbody::reflect(Reflector<Rigidbody>& r) {
-    r.field("mass", &Rigidbody::mass_)
-        .field("useGravity", &Rigidbody::useGravity_)
-        .field("isKinematic", &Rigidbody::isKinematic_)
-        .field("drag", &Rigidbody::drag_)
+    // Mass and drags are checked when the body joins the physics (a bad value in data is reported there).
+    r.field("mass", &Rigidbody::mass_);
+    GLOAM_FIELD_SET(r, useGravity_, &Rigidbody::setUseGravity);
+    GLOAM_FIELD_SET(r, isKinematic_, &Rigidbody::setKinematic);
+    r.field("drag", &Rigidbody::drag_)
         .field("angularDrag", &Rigidbody::angularDrag_)
         .field("constraints", &Rigidbody::constraints_)
         .method("setKinematic", &Rigidbody::setKinematic)
@@ -85,9 +86,11 @@ void Rigidbody::onEnable() {
         }
     }
     if (auto* ps = world().system<PhysicsSystem>()) ps->addBody(*this);
+    world().interpolation().track(node());
 }
 
 void Rigidbody::onDisable() {
+    world().interpolation().untrack(node());
     if (system_) {
         pendingVelocity_ = velocity();
         pendingAngular_ = angularVelocity();

@@ -7,7 +7,8 @@ namespace gloam {
 using namespace physics_detail;
 
 void SphereCollider::reflect(Reflector<SphereCollider>& r) {
-    r.base<Collider>().field("radius", &SphereCollider::radius_);
+    r.base<Collider>();
+    GLOAM_FIELD_SET(r, radius_, &SphereCollider::setRadius);
 }
 
 void SphereCollider::setRadius(float r) {

@@ -14,6 +14,8 @@ template <class T>
 void fromJson(const nlohmann::json& j, T& out, const std::string& source = "data") {
     LoadContext ctx;
     ctx.file = source;
+    // A stored record reads back every value it was written with; the scene ranges are for authored data.
+    ctx.checkRanges = false;
     Codec<T>::read(out, j, ctx);
     ctx.runDeferred();
 }

@@ -2,6 +2,7 @@
 // Where a value being read comes from, so every data error names file, node path and field, and the
 // references that must wait until the whole scene exists.
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class LoadContext {
     Assets* assets = nullptr;  // null when assets may not be referenced
     Node* root = nullptr;      // what a path starting with "/" starts from
     Node* self = nullptr;      // what a path starting with "." starts from
+    bool checkRanges =
+        true;  // numbers must lie in their kind's range; off for records the game stored itself
 
     [[noreturn]] void fail(const std::string& message) const;
     std::string where() const;
@@ -44,6 +47,11 @@ class LoadContext {
     // "/A/B" from root, "." or "./A/B" or "../A" from self. Throws LoadError when nothing is there.
     Node* resolveNode(const std::string& path) const;
 
+    // Notes that this file gives a value for the named field of object; a second value for the same field
+    // fails the load. A list read twice would also free the elements that deferred reference writes point
+    // into, so this is what keeps those writes safe until runDeferred.
+    void claimField(const void* object, const std::string& name);
+
   private:
     struct Deferred {
         std::string nodePath, field;
@@ -52,6 +60,7 @@ class LoadContext {
         std::function<void(const LoadContext&)> fn;
     };
     std::vector<Deferred> deferred_;
+    std::set<std::pair<const void*, std::string>> given_;
 };
 
 }  // namespace gloam

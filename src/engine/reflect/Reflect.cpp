@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "engine/reflect/EventList.h"
@@ -90,9 +92,46 @@ void Codec<int>::read(int& out, const nlohmann::json& j, LoadContext& ctx) {
     ctx.fail(std::string("expected an integer, got ") + jsonKindName(j));
 }
 
-void Codec<float>::read(float& out, const nlohmann::json& j, LoadContext& ctx) {
+namespace {
+// The range a number of each kind in scene data must lie in. Beyond it lie only typos and hostile files, and
+// conversions (to float, to pixels, to grid cells) whose result is undefined.
+struct NumberRange {
+    double min, max;
+    const char* kind;
+};
+// Positions, sizes, scales, angles, speeds and times: a world a million units across holds them all.
+constexpr NumberRange kQuantities{-1e6, 1e6, "positions, sizes, scales, angles and times"};
+// Colour components: 0..1, with headroom for over-bright light.
+constexpr NumberRange kColourComponents{0, 16, "colour components"};
+// Positions along a gradient.
+constexpr NumberRange kGradientTimes{0, 1, "gradient times"};
+
+// The value of a number field; `asFloat` when it is stored in a float, which a stored record's number must
+// also fit (a float conversion of a larger one is undefined).
+double checkedNumber(const nlohmann::json& j, LoadContext& ctx, const NumberRange& range,
+                     bool asFloat = true) {
     if (!j.is_number()) ctx.fail(std::string("expected a number, got ") + jsonKindName(j));
-    out = j.get<float>();
+    const double d = j.get<double>();
+    if (ctx.checkRanges && (!std::isfinite(d) || d < range.min || d > range.max)) {
+        auto text = [](double v) {
+            char buf[32];
+            if (std::floor(v) == v && std::fabs(v) < 1e15)
+                std::snprintf(buf, sizeof buf, "%.0f", v);
+            else
+                std::snprintf(buf, sizeof buf, "%.17g", v);
+            return std::string(buf);
+        };
+        ctx.fail("the number " + j.dump() + " is outside " + text(range.min) + ".." + text(range.max) +
+                 ", the range of " + range.kind);
+    }
+    if (asFloat && std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        ctx.fail("the number " + j.dump() + " does not fit a float");
+    return d;
+}
+}  // namespace
+
+void Codec<float>::read(float& out, const nlohmann::json& j, LoadContext& ctx) {
+    out = static_cast<float>(checkedNumber(j, ctx, kQuantities));
 }
 
 nlohmann::json Codec<float>::write(float v) {
@@ -109,18 +148,18 @@ nlohmann::json Codec<float>::write(float v) {
 }
 
 void Codec<double>::read(double& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail(std::string("expected a number, got ") + jsonKindName(j));
-    out = j.get<double>();
+    out = checkedNumber(j, ctx, kQuantities, false);
 }
 
 template <int N>
-static void readFloats(float* out, const nlohmann::json& j, LoadContext& ctx) {
+static void readFloats(float* out, const nlohmann::json& j, LoadContext& ctx,
+                       const NumberRange& range = kQuantities) {
     if (!j.is_array() || j.size() != N)
         ctx.fail("expected a list of " + std::to_string(N) + " numbers, got " + std::string(jsonKindName(j)));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number())
             ctx.fail("expected numbers in the list, got " + std::string(jsonKindName(j[i])));
-        out[i] = j[i].get<float>();
+        out[i] = static_cast<float>(checkedNumber(j[i], ctx, range));
     }
 }
 
@@ -167,12 +206,12 @@ void Codec<Color>::read(Color& out, const nlohmann::json& j, LoadContext& ctx) {
     }
     if (j.is_array() && j.size() == 3) {
         float c[3];
-        readFloats<3>(c, j, ctx);
+        readFloats<3>(c, j, ctx, kColourComponents);
         out = {c[0], c[1], c[2], 1.0f};
         return;
     }
     float c[4];
-    readFloats<4>(c, j, ctx);
+    readFloats<4>(c, j, ctx, kColourComponents);
     out = {c[0], c[1], c[2], c[3]};
 }
 
@@ -197,7 +236,7 @@ void Codec<Gradient>::read(Gradient& out, const nlohmann::json& j, LoadContext& 
     for (auto& k : j) {
         if (!k.is_array() || k.size() != 2 || !k[0].is_number()) ctx.fail("gradient keys are [time, colour]");
         Gradient::Key key;
-        key.time = k[0].get<float>();
+        key.time = static_cast<float>(checkedNumber(k[0], ctx, kGradientTimes));
         Codec<Color>::read(key.color, k[1], ctx);
         if (!out.keys.empty() && key.time < out.keys.back().time)
             ctx.fail("gradient keys must be in time order");
@@ -239,6 +278,10 @@ std::string LoadContext::where() const {
 
 void LoadContext::fail(const std::string& message) const {
     throw LoadError(where() + ": " + message);
+}
+
+void LoadContext::claimField(const void* object, const std::string& name) {
+    if (!given_.emplace(object, name).second) fail("\"" + name + "\" is given twice for this node");
 }
 
 void LoadContext::defer(std::function<void(const LoadContext&)> fn) {
@@ -288,13 +331,18 @@ Node* LoadContext::resolveNode(const std::string& path) const {
             continue;
         }
         Node* next = nullptr;
+        int matches = 0;
         for (auto& c : n->children())
             if (c->name() == part && !c->isDestroying()) {
-                next = c.get();
-                break;
+                if (!next) next = c.get();
+                ++matches;
             }
         if (!next)
             fail("reference \"" + path + "\": no node \"" + std::string(part) + "\" under " + n->path());
+        // Which of two same-named siblings is meant would depend on their order in the file: a silent guess.
+        if (matches > 1)
+            fail("reference \"" + path + "\" is ambiguous: " + std::to_string(matches) + " nodes named \"" +
+                 std::string(part) + "\" under " + n->path());
         n = next;
     }
     return n;

@@ -78,14 +78,38 @@ concept Reflectable = requires(Reflector<T>& r) {
 template <class T>
 TypeInfo& typeInfoOf();
 
+namespace detail {
+// The data name of a member: its name without the trailing underscore of a private member.
+inline std::string fieldNameOf(std::string_view member) {
+    if (!member.empty() && member.back() == '_') member.remove_suffix(1);
+    return std::string(member);
+}
+}  // namespace detail
+
 template <class T>
 class Reflector {
   public:
+    using Type = T;
     explicit Reflector(TypeInfo& info) : info_(info) {}
 
     template <class V>
     Reflector& field(std::string name, V T::*member) {
         info_.fields.push_back(makeField(std::move(name), member, true));
+        return *this;
+    }
+    // A field whose every write goes through a setter, so the component hears each change whoever makes it
+    // (the scene loader, animation and timeline tracks, saved records): the value is read into a copy of the
+    // member and handed to the setter. Dumps read the member.
+    template <class V, class S>
+    Reflector& field(std::string name, V T::*member, void (T::*setter)(S)) {
+        FieldInfo f = makeField(std::move(name), member, true);
+        f.read = [member, setter](void* o, const Json& j, LoadContext& ctx) {
+            T* self = static_cast<T*>(o);
+            V v = self->*member;
+            Codec<V>::read(v, j, ctx);
+            (self->*setter)(std::move(v));
+        };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
     template <class V>
@@ -213,6 +237,15 @@ class Registry {
     std::map<std::string, const TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
 };
+
+// Data fields named after their member, so the two cannot drift apart: inside T::reflect(Reflector<T>& r),
+//   GLOAM_FIELD(r, size_);                      // "size"
+//   GLOAM_FIELD_SET(r, size_, &BoxCollider::setSize);  // "size", written through the setter
+#define GLOAM_FIELD(r, member) \
+    (r).field(::gloam::detail::fieldNameOf(#member), &std::remove_reference_t<decltype(r)>::Type::member)
+#define GLOAM_FIELD_SET(r, member, setter)                                                                \
+    (r).field(::gloam::detail::fieldNameOf(#member), &std::remove_reference_t<decltype(r)>::Type::member, \
+              setter)
 
 template <class T>
 std::string_view typeName() {

@@ -37,10 +37,13 @@ Camera* Camera::main(World& world) {
 
 void Camera::onEnable() {
     if (auto* rs = world().system<RenderSystem>()) rs->add(this);
+    world().interpolation().track(
+        node());  // a camera following in fixed steps moves as smoothly as its target
 }
 
 void Camera::onDisable() {
     if (auto* rs = world().system<RenderSystem>()) rs->remove(this);
+    world().interpolation().untrack(node());
 }
 
 namespace {

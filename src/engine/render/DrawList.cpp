@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Math.h"
+#include "engine/render/Raster.h"
+
 namespace gloam {
 
 namespace {
@@ -29,7 +32,7 @@ void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& ou
 }  // namespace
 
 SDL_Color DrawList::toColor(const Vec4& c) {
-    auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto q = [](float v) { return static_cast<Uint8>(math::clamp01(v) * 255.0f + 0.5f); };
     return SDL_Color{q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 
@@ -139,8 +142,11 @@ void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colou
     y1 = std::clamp(y1, ly, hy);
     // Pixel centres inside [x0, x1) are covered, as the triangle rasteriser would cover them, so neighbouring
     // rectangles tile without gaps or double blending.
-    int ix0 = static_cast<int>(std::ceil(x0 - 0.5f)), iy0 = static_cast<int>(std::ceil(y0 - 0.5f));
-    int ix1 = static_cast<int>(std::ceil(x1 - 0.5f)), iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    auto pixel = [](float v) {
+        return static_cast<int>(std::ceil(math::clampFinite(v, -kFarPixel, kFarPixel) - 0.5f));
+    };
+    int ix0 = pixel(x0), iy0 = pixel(y0);
+    int ix1 = pixel(x1), iy1 = pixel(y1);
     ix0 = std::max(ix0, clip_.x);
     iy0 = std::max(iy0, clip_.y);
     ix1 = std::min(ix1, clip_.x + clip_.w);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 
@@ -132,7 +133,7 @@ void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float 
 }
 
 void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float alpha, float depthBias,
-                              BlendMode blend) {
+                              BlendMode blend, float pieceSize) {
     Vec3 p[4];
     Vec4 c[4];
     auto emit = [&](int n) {
@@ -143,8 +144,8 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
         }
         emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
     };
-    auto pieces = [](float len) {
-        return std::clamp(static_cast<int>(std::ceil(len / kMaxPieceSize)), 1, 16);
+    auto pieces = [pieceSize](float len) {
+        return static_cast<int>(math::clampFinite(std::ceil(len / pieceSize), 1, 16));
     };
     if (fs == 4) {
         // Planar quads: a grid of smaller quads, corners by bilinear interpolation.
@@ -298,11 +299,13 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             pts[k] = p;
         }
         // A large face that recedes from the camera is cut into pieces: each is sorted at its own depth (so a
-        // floor does not paint over what stands on it) and fogged at its own distance.
+        // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
+        // camera far pieces may be larger: what matters is how large they look, not their size in the world.
+        const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
         float span = 0;
         for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
-        if (zmax - zmin > 1.0f && span > kMaxPieceSize) {
-            emitSplit(pts, fs, colour, alpha, d.depthBias, blend);
+        if (zmax - zmin > 1.0f && span > piece) {
+            emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
             continue;
         }
         for (int k = 0; k < fs; ++k) cols[k] = finish(colour, alpha, pts[k].z, blend);
@@ -444,12 +447,21 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
         list_.addRect(p.x - half, p.y - half, p.x + half, p.y + half, c, v.z, blend);
         return;
     }
-    // Larger ones get their corners cut: three rectangles side by side, which SDL blends many times faster
-    // than it blends a polygon, and which never overlap (an overlap would blend twice).
-    const float cut = half * 0.3f;
-    list_.addRect(p.x - half, p.y - half + cut, p.x - half + cut, p.y + half - cut, c, v.z, blend);
-    list_.addRect(p.x - half + cut, p.y - half, p.x + half - cut, p.y + half, c, v.z, blend);
-    list_.addRect(p.x + half - cut, p.y - half + cut, p.x + half, p.y + half - cut, c, v.z, blend);
+    // Larger ones are soft round sprites: full colour at the centre fading to nothing at the rim, so flames,
+    // sparks and smoke read as glows and puffs instead of blocks, and overlapping additive ones brighten as
+    // light does. The rim lies a little outside the particle's size, where the fade leaves it looking as big.
+    constexpr int kSegs = 10;
+    const float r = half * 1.35f;
+    const Vec4 rim(c.x, c.y, c.z, 0.0f);
+    Vec2 ring[kSegs];
+    for (int i = 0; i < kSegs; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / kSegs;
+        ring[i] = p + Vec2(std::cos(a), std::sin(a)) * r;
+    }
+    for (int i = 0; i < kSegs; ++i) {
+        ScreenVertex tri[3] = {{p, c}, {ring[i], rim}, {ring[(i + 1) % kSegs], rim}};
+        list_.addPolygon(tri, 3, v.z, blend);
+    }
 }
 
 void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend,
@@ -468,7 +480,7 @@ void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& col
 
 void FrameRenderer::drawSky(Raster& target, const SDL_Rect& vp, const Color& top, const Color& bottom,
                             const Grading& grading) {
-    auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto q = [](float v) { return static_cast<Uint8>(math::clamp01(v) * 255.0f + 0.5f); };
     for (int y = vp.y; y < vp.y + vp.h; ++y) {
         const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
         const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);

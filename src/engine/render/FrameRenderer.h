@@ -80,8 +80,10 @@ class FrameRenderer {
     void emitPolygon(const Vec3* viewPts, const Vec4* colours, int n, float depth, BlendMode blend);
     // World units: receding faces larger than this are drawn as pieces of about this size.
     static constexpr float kMaxPieceSize = 3.0f;
+    // Through a perspective camera, pieces may also be this fraction of their distance (about 6 degrees).
+    static constexpr float kMaxPieceAngle = 0.1f;
     void emitSplit(const Vec3* viewPts, int faceSize, const Vec3& colour, float alpha, float depthBias,
-                   BlendMode blend);
+                   BlendMode blend, float pieceSize);
     // The convex hull of the mesh's outline on screen into hullOut_; false when it is not fully in front.
     bool projectOutline(const MeshDraw& d);
     void drawRim(float depthBias);

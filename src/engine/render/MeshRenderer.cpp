@@ -70,7 +70,9 @@ void MeshRenderer::collect(FrameRenderer& frame) {
     };
     auto dissolving = [](const Material* m) { return m && m->hasFloat("value") && m->getFloat("value") > 0; };
 
-    std::vector<bool> used(std::max<size_t>(mats.count(), 1), false);
+    // Kept between frames: drawing allocates nothing once warmed up.
+    std::vector<bool>& used = usedSlots_;
+    used.assign(std::max<size_t>(mats.count(), 1), false);
     used[0] = true;
     for (const MeshPart& p : parts)
         if (p.material >= 0 && static_cast<size_t>(p.material) < used.size()) used[p.material] = true;

@@ -45,6 +45,7 @@ class MeshRenderer : public Renderer {
   private:
     const Mesh& shapeMesh(PrimitiveShape s, bool fine) const;
     uint32_t seed() const;
+    std::vector<bool> usedSlots_;  // which material slots a part draws
 };
 
 }  // namespace gloam

@@ -1,5 +1,8 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameRenderer.h"
@@ -82,6 +85,13 @@ void ParticleSystem::clear() {
 }
 
 void ParticleSystem::emit(int count) {
+    if (particles_.capacity() == 0 && count > 0) {
+        // Room for the most that can be alive at once (a steady stream's count plus a burst), so a slow
+        // emitter does not grow its list frame after frame long after the scene has started.
+        const float longest = startLifetime * (1.0f + std::clamp(randomness, 0.0f, 1.0f));
+        const int peak = burstCount + static_cast<int>(std::ceil(std::max(0.0f, emissionRate) * longest)) + 1;
+        particles_.reserve(static_cast<size_t>(std::clamp(peak, count, std::max(count, maxParticles))));
+    }
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i)
         spawnOne();
 }

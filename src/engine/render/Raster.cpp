@@ -115,11 +115,11 @@ inline uint32_t packRgb(SDL_Color c) {
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
 inline int first(float x) {
-    return static_cast<int>(std::ceil(std::clamp(x, -kFarPixel, kFarPixel) - 0.5f));
+    return static_cast<int>(std::ceil(math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f));
 }
 
 inline uint8_t channel(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    return static_cast<uint8_t>(math::clampFinite(v, 0.0f, 255.0f) + 0.5f);
 }
 
 inline float lerp(float a, float b, float t) {
@@ -301,8 +301,8 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
                 auto mix = [&](auto get) { return b0 * get(t[0]) + b1 * get(t[1]) + b2 * get(t[2]); };
                 const float u = mix([](const SDL_Vertex* q) { return q->tex_coord.x; });
                 const float w = mix([](const SDL_Vertex* q) { return q->tex_coord.y; });
-                const int tx = std::clamp(static_cast<int>(u * image->width), 0, image->width - 1);
-                const int ty = std::clamp(static_cast<int>(w * image->height), 0, image->height - 1);
+                const int tx = static_cast<int>(math::clampFinite(u * image->width, 0, image->width - 1));
+                const int ty = static_cast<int>(math::clampFinite(w * image->height, 0, image->height - 1));
                 const uint32_t texel = image->pixels[static_cast<size_t>(ty) * image->width + tx];
                 const float r = mix([](const SDL_Vertex* q) { return float(q->color.r); });
                 const float g = mix([](const SDL_Vertex* q) { return float(q->color.g); });
@@ -364,6 +364,36 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
             row = texelRow.data();
         }
         composeRow(at(x0, y), row, n);
+    }
+}
+
+void Raster::cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c) {
+    if (coverage.empty() || coverage.width != dst.w || coverage.height != dst.h || c.a == 0 || !valid())
+        return;
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+    const uint32_t full = weight(c.a);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* cov =
+            coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width - dst.x;
+        uint32_t* out = at(0, y);
+        for (int x = x0; x < x1;) {
+            if ((cov[x] >> 24) == 255) {
+                int end = x + 1;
+                while (end < x1 && (cov[end] >> 24) == 255) ++end;
+                if (full == 256)
+                    fillRow(out + x, end - x, rgb);
+                else
+                    blendRow(out + x, end - x, rgb, full);
+                x = end;
+                continue;
+            }
+            if (const uint32_t a = (cov[x] >> 24) * c.a / 255; a > 0)
+                out[x] = blendPixel(out[x], rgb, weight(a));
+            ++x;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <SDL_rect.h>
 #include <SDL_render.h>
 
+#include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
 namespace gloam {
@@ -24,7 +25,7 @@ inline constexpr float kFarPixel = 1e7f;
 
 // The nearest whole pixel of a coordinate, clamped as above.
 inline int roundToPixel(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, -kFarPixel, kFarPixel)));
+    return static_cast<int>(std::lround(math::clampFinite(v, -kFarPixel, kFarPixel)));
 }
 
 // An image for drawing: 0xAARRGGBB pixels, straight (not premultiplied) alpha, rows of `width`.
@@ -66,6 +67,9 @@ class Raster {
     // Part of an image (src, in its pixels) onto dst, scaled to the nearest texel when sizes differ, its
     // colour and alpha multiplied by tint, blended by alpha.
     void blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+    // Colour c at the coverage held in the alpha of an image of dst's size placed at dst (the cached rounded
+    // shapes of the UI): fully covered runs are filled like a rectangle, edges blended pixel by pixel.
+    void cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c);
     // The whole of another raster scaled onto this one's full frame (a lower render scale shown full size).
     void stretchFrom(const Raster& source);
 

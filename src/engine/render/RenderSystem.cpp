@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -135,11 +136,12 @@ void RenderSystem::render(World&) {
 
 void RenderSystem::render3d(Raster& target) {
     target.setClip(nullptr);
-    std::vector<Camera*> cams;
+    std::vector<Camera*>& cams = drawnCameras_;
+    cams.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    insertionSort(cams.begin(), cams.end(),
+                  [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // A first camera that fills the whole target with its sky makes clearing it first wasted work.
     const bool covered = !cams.empty() && cams.front()->rect == Vec4(0, 0, 1, 1) &&
                          (cams.front()->clearFlags == CameraClear::Skybox ||
@@ -150,8 +152,13 @@ void RenderSystem::render3d(Raster& target) {
     stats_.cameras = cams.size();
 }
 
-FrameEnv RenderSystem::makeEnv(Camera& cam, const View& view) {
-    FrameEnv env;
+const FrameEnv& RenderSystem::makeEnv(Camera& cam, const View& view) {
+    // One environment reused camera after camera: its light list keeps its capacity.
+    std::vector<const Light*> lights = std::move(env_.lights);
+    lights.clear();
+    env_ = FrameEnv{};
+    env_.lights = std::move(lights);
+    FrameEnv& env = env_;
     env.view = view;
     RenderSettings& s = settings();
     env.settings = &s;
@@ -237,7 +244,7 @@ void RenderSystem::renderCamera(Camera& cam, Raster& target) {
     const SDL_Rect vp{static_cast<int>(pr.x), static_cast<int>(pr.y), static_cast<int>(pr.w),
                       static_cast<int>(pr.h)};
     target.setClip(&vp);
-    const FrameEnv env = makeEnv(cam, view);
+    const FrameEnv& env = makeEnv(cam, view);
 
     switch (cam.clearFlags) {
         case CameraClear::Skybox:

@@ -11,7 +11,6 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/QualitySettings.h"
 
-
 namespace gloam {
 
 class Camera;
@@ -72,7 +71,7 @@ class RenderSystem : public System {
   private:
     void render3d(Raster& target);
     void renderCamera(Camera& cam, Raster& target);
-    FrameEnv makeEnv(Camera& cam, const View& view);
+    const FrameEnv& makeEnv(Camera& cam, const View& view);
 
     std::unique_ptr<Display> display_;
     int width_, height_;
@@ -89,6 +88,9 @@ class RenderSystem : public System {
     FrameRenderer frame_;
     RasterBuffer lowRes_;  // the 3D pass at a render scale below 1
     Stats stats_;
+    // Reused every frame, so drawing allocates nothing once warmed up.
+    std::vector<Camera*> drawnCameras_;
+    FrameEnv env_;
 };
 
 }  // namespace gloam

@@ -18,7 +18,13 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return std::noop_coroutine();
 }
 
-void Routine::promise_type::unhandled_exception() const noexcept {
+void Routine::promise_type::unhandled_exception() noexcept {
+    // An awaited routine hands its exception to the routine awaiting it; only the outermost one reports it,
+    // so one failure gives one message and stops the whole chain.
+    if (parent) {
+        error = std::current_exception();
+        return;
+    }
     try {
         throw;
     } catch (const std::exception& e) {
@@ -26,6 +32,20 @@ void Routine::promise_type::unhandled_exception() const noexcept {
     } catch (...) {
         logError("a routine stopped with an unknown exception");
     }
+}
+
+bool Routine::lostOwner() const {
+    // Walks from the innermost running frame out to this one.
+    if (!handle_) return false;
+    const detail::RoutineState* s = handle_.promise().state;
+    std::coroutine_handle<> h = s && s->current ? s->current : std::coroutine_handle<>(handle_);
+    while (h) {
+        auto& p = Handle::from_address(h.address()).promise();
+        if (p.ownerLost()) return true;
+        if (h == handle_) break;
+        h = p.parent;
+    }
+    return false;
 }
 
 std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {

@@ -14,8 +14,12 @@
 // (g++ 12 mis-compiles co_await inside a brace initialiser: write `auto v = co_await x;` first.)
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
 
 namespace gloam {
 
@@ -49,12 +53,32 @@ class [[nodiscard]] Routine {
     struct promise_type {
         detail::RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
+        // The scene object this frame belongs to (the `this` of a member routine, or a free routine's first
+        // argument when that is a scene object): the scheduler ends the whole chain once it is gone, so no
+        // frame ever resumes on a freed object.
+        std::shared_ptr<detail::ObjectLife> owner;
+        std::exception_ptr error;  // handed to the awaiting routine
+
+        promise_type() = default;
+        template <class First, class... Rest>
+        explicit promise_type(First& first, Rest&...) {
+            using F = std::remove_cvref_t<First>;
+            if constexpr (std::is_base_of_v<Object, F>)
+                owner = static_cast<const Object&>(first).life();
+            else if constexpr (std::is_pointer_v<F>) {
+                if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<F>>>)
+                    if (first) owner = static_cast<const Object*>(first)->life();
+            }
+        }
+
+        // True when the object this frame belongs to has been destroyed.
+        bool ownerLost() const { return owner && !owner->object; }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
-        void unhandled_exception() const noexcept;
+        void unhandled_exception() noexcept;
     };
 
     struct ChildAwaiter;
@@ -73,6 +97,8 @@ class [[nodiscard]] Routine {
     ~Routine() { destroy(); }
 
     bool valid() const { return static_cast<bool>(handle_); }
+    // True when this frame or any frame it is awaiting belongs to an object that has been destroyed.
+    bool lostOwner() const;
     ChildAwaiter operator co_await() && noexcept;
 
   private:
@@ -90,7 +116,11 @@ struct Routine::ChildAwaiter {
     Routine child;
     bool await_ready() const noexcept { return !child.handle_ || child.handle_.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-    void await_resume() const noexcept {}
+    // An exception that ended the awaited routine goes on in the awaiting one.
+    void await_resume() const {
+        if (child.handle_ && child.handle_.promise().error)
+            std::rethrow_exception(child.handle_.promise().error);
+    }
 };
 
 inline Routine::ChildAwaiter Routine::operator co_await() && noexcept {

@@ -58,6 +58,10 @@ void Scheduler::resume(Entry& e) {
             return;
         }
     }
+    if (e.root.lostOwner()) {
+        e.cancelled = true;
+        return;
+    }
     e.running = true;
     e.state->kind = detail::WaitKind::None;
     e.state->current.resume();

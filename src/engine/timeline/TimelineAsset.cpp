@@ -10,9 +10,11 @@ namespace gloam {
 namespace {
 
 void allowKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, const std::string& where) {
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();  // a named variable: lambdas may not capture structured bindings
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             failAt(where, "unknown key \"" + key + "\"");
+    }
 }
 
 float seconds(const nlohmann::json& j, const std::string& where, const char* what) {

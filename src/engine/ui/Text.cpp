@@ -15,7 +15,8 @@ void Text::reflect(Reflector<Text>& r) {
 
 void Text::draw(UiPainter& painter, const UiDrawItem& item) {
     if (text.empty()) return;
-    TextSpec request;
+    // Kept between draws: assigning a text into it reuses its storage, so drawing allocates nothing.
+    thread_local TextSpec request;
     request.text = text;
     request.pixelSize = static_cast<int>(std::lround(fontSize * std::abs(item.pixelScale.y)));
     request.style = fontStyle;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/render/Raster.h"
 #include "engine/render/Texture.h"
 
 namespace gloam {
@@ -137,11 +139,12 @@ void UiPainter::roundedFlat(const UiShape& s, float radius) {
         if (s.outline <= 0) target_->fillRect(at, c, BlendMode::Alpha);
         return;
     }
-    key.radius =
-        static_cast<int>(std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}));
-    key.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
+    key.radius = static_cast<int>(math::clampFinite(
+        std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}), 0, kFarPixel));
     key.outline = s.outline > 0 ? std::max(1, static_cast<int>(std::lround(s.outline))) : 0;
-    target_->blit(shapeImage(key), SDL_Rect{0, 0, key.w, key.h}, at, SDL_Color{255, 255, 255, 255});
+    // The cached image is coverage only; colour and opacity come in at the blit, so a fading or
+    // colour-changing panel reuses one image instead of making one per frame.
+    target_->cover(shapeImage(key), at, c);
 }
 
 const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
@@ -152,8 +155,7 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
     e.image = RasterImage(key.w, key.h);
     const float r = static_cast<float>(key.radius);
     const float hx = key.w * 0.5f, hy = key.h * 0.5f;
-    const uint32_t rgb = key.rgba >> 8;
-    const float alpha = static_cast<float>(key.rgba & 0xff);
+    constexpr uint32_t kWhite = 0xffffff;
     for (int y = 0; y < key.h; ++y) {
         const float qy = std::abs(y + 0.5f - hy) - (hy - r);
         for (int x = 0; x < key.w; ++x) {
@@ -164,8 +166,8 @@ const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
             // An outline also fades out inside, one band key.outline wide along the edge.
             if (key.outline > 0)
                 coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
-            const auto a = static_cast<uint32_t>(std::lround(alpha * coverage));
-            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | rgb;
+            const auto a = static_cast<uint32_t>(std::lround(255.0f * coverage));
+            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | kWhite;
         }
     }
     return e.image;
@@ -200,7 +202,7 @@ void UiPainter::fan(const UiShape& s, float radius) {
         offsets.push_back(sweep);
         for (float off : offsets) ring.push_back(boundary(start + dir * off));
     } else if (radius >= 0.5f) {
-        const int steps = std::clamp(static_cast<int>(radius / 2.0f), 3, 12);
+        const int steps = static_cast<int>(math::clampFinite(radius / 2.0f, 3, 12));
         const Vec2 centres[4] = {{r.max().x - radius, r.min.y + radius},
                                  {r.max().x - radius, r.max().y - radius},
                                  {r.min.x + radius, r.max().y - radius},
@@ -270,8 +272,7 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
     const int column = a % 3, row = a / 3;
     const float x = column == 0 ? rect.min.x : column == 1 ? rect.center().x - w * 0.5f : rect.max().x - w;
     const float yBottom = row == 0 ? rect.max().y - h : row == 1 ? rect.center().y - h * 0.5f : rect.min.y;
-    const SDL_Rect dst{static_cast<int>(std::round(x)),
-                       static_cast<int>(std::round(screenHeight_ - (yBottom + h))), w, h};
+    const SDL_Rect dst{roundToPixel(x), roundToPixel(screenHeight_ - (yBottom + h)), w, h};
     target_->blit(e.image, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
 }
 

@@ -53,6 +53,7 @@ class UiPainter {
     // For tests and benchmarks: how many texts were rendered (not just drawn) so far.
     uint64_t textRenders() const { return textRenders_; }
     size_t cachedTexts() const { return texts_.size(); }
+    size_t cachedShapes() const { return shapes_.size(); }
 
   private:
     struct TextEntry {
@@ -68,9 +69,9 @@ class UiPainter {
         RasterImage image;
         uint64_t lastUsed = 0;
     };
+    // A rounded shape's coverage, whatever its colour.
     struct ShapeKey {
         int w = 0, h = 0, radius = 0, outline = 0;
-        uint32_t rgba = 0;
         auto operator<=>(const ShapeKey&) const = default;
     };
     struct ShapeEntry {

@@ -1,11 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RenderSystem.h"
@@ -138,20 +141,26 @@ Dropdown* UiSystem::openDropdown() const {
 }
 
 std::vector<UiDrawItem> UiSystem::collect() const {
-    std::vector<Canvas*> roots;
+    std::vector<UiDrawItem> out;
+    collect(out);
+    return out;
+}
+
+void UiSystem::collect(std::vector<UiDrawItem>& out) const {
+    out.clear();
+    std::vector<Canvas*>& roots = rootsScratch_;
+    roots.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && !c->node().isDestroying() && ui::rootCanvasOf(c->node()) == c)
             roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<UiDrawItem> out;
+    insertionSort(roots.begin(), roots.end(),
+                  [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : roots) {
         const float scale = c->scaleFor(screen_);
         UiFrame f;
         f.rect = {Vec2(0.0f), screen_ / scale};
         visit(c->node(), f, scale, true, out);
     }
-    return out;
 }
 
 Graphic* UiSystem::raycast(const Vec2& position) const {
@@ -346,9 +355,15 @@ bool UiSystem::scriptPress(Node& node, const char* verb, Vec2& at) {
     bool related = false;
     for (Node* n = hit; n && !related; n = n->parent()) related = n == &node;
     for (Node* n = &node; n && !related; n = n->parent()) related = n == hit;
-    if (!related)
-        logWarning(std::string(verb) + " " + node.path() + ": the press lands on " +
-                   (hit ? hit->path() : std::string("nothing that takes it")) + ", which covers it");
+    if (!hit) {
+        char where[64];
+        std::snprintf(where, sizeof where, "(%.0f, %.0f)", at.x, at.y);
+        logWarning(std::string(verb) + " " + node.path() + ": nothing under the pointer at " + where +
+                   " takes a press, this element included");
+    } else if (!related) {
+        logWarning(std::string(verb) + " " + node.path() + ": the press lands on " + hit->path() +
+                   ", which covers it");
+    }
     return true;
 }
 
@@ -403,22 +418,34 @@ void UiSystem::frameUpdate(World& world, float) {
     syncTarget();
     const uint64_t frame = world.time().frameCount();
     // Scripted pointer steps that are due join the queue after the back ends' events of this frame.
-    auto due = std::stable_partition(scripted_.begin(), scripted_.end(),
-                                     [frame](const Scripted& s) { return s.frame <= frame; });
-    for (auto it = scripted_.begin(); it != due; ++it) queue_.push_back(it->input);
-    scripted_.erase(scripted_.begin(), due);
+    // In order, in place: std::stable_partition would ask for a buffer every frame.
+    size_t kept = 0;
+    for (size_t i = 0; i < scripted_.size(); ++i) {
+        if (scripted_[i].frame <= frame)
+            queue_.push_back(scripted_[i].input);
+        else if (kept++ != i)
+            scripted_[kept - 1] = std::move(scripted_[i]);
+    }
+    scripted_.erase(scripted_.begin() + static_cast<std::ptrdiff_t>(kept), scripted_.end());
 
-    std::vector<PointerInput> inputs;
+    // Handlers may queue more input; it waits for the next frame.
+    std::vector<PointerInput>& inputs = handling_;
+    inputs.clear();
     inputs.swap(queue_);
     for (const PointerInput& in : inputs) handle(in);
+    inputs.clear();
     applyScriptedJoystick();
     navigate(world);
 
     const float scaled = world.time().deltaTime(), unscaled = world.time().unscaledDeltaTime();
-    std::vector<Ref<Graphic>> still;
-    for (auto& r : fading_)
-        if (Graphic* g = r.get(); g && g->advanceFade(scaled, unscaled)) still.push_back(r);
-    fading_.swap(still);
+    // Compacted in place: a fade that goes on keeps its slot, and the list keeps its capacity.
+    size_t still = 0;
+    for (size_t i = 0; i < fading_.size(); ++i)
+        if (Graphic* g = fading_[i].get(); g && g->advanceFade(scaled, unscaled)) {
+            if (still != i) fading_[still] = fading_[i];
+            ++still;
+        }
+    fading_.resize(still);
     for (Selectable* s : selectables_) s->refreshTint();
 }
 
@@ -427,7 +454,8 @@ void UiSystem::render(World&) {
     if (!target_ || !target_->valid() || !painter_) return;
     for (Selectable* s : selectables_) s->refreshTint();
     painter_->begin(*target_);
-    const std::vector<UiDrawItem> items = collect();
+    std::vector<UiDrawItem>& items = drawScratch_;
+    collect(items);
     for (const UiDrawItem& item : items) item.graphic->draw(*painter_, item);
     if (Selectable* f = focused_.get())
         for (const UiDrawItem& item : items)
@@ -500,6 +528,11 @@ std::vector<UiSystem::Pressable> UiSystem::pressableElements() const {
         }
         if (!handler ||
             std::any_of(out.begin(), out.end(), [&](const Pressable& p) { return p.node == handler; }))
+            continue;
+        // A disabled button (a locked level) still catches the pointer but nothing happens: not pressable.
+        const auto selectables = handler->getComponents<Selectable>();
+        if (!selectables.empty() && std::none_of(selectables.begin(), selectables.end(),
+                                                 [](Selectable* s) { return s->isInteractable(); }))
             continue;
         const ui::Placement p = ui::placementOf(*handler);
         const UiRect rect = p.frame.canvasRect().scaled(p.canvasScale);

@@ -68,6 +68,8 @@ class UiSystem : public System {
     Graphic* raycast(const Vec2& position) const;
     // Every graphic that would draw this frame, bottom to top, with its placement.
     std::vector<UiDrawItem> collect() const;
+    // The same into out (cleared first), which keeps its capacity from frame to frame.
+    void collect(std::vector<UiDrawItem>& out) const;
 
     // One element a pointer can press now (a node with an active pointer handler: buttons, toggles,
     // sliders, drop-downs, event triggers), not covered by another where its centre is.
@@ -161,6 +163,10 @@ class UiSystem : public System {
     std::map<int64_t, PointerState> pointers_;
     int64_t nextScriptPointer_ = int64_t(1) << 40;
     std::optional<Vec2> scriptedJoystick_;
+    // Scratch lists reused every frame, so drawing allocates nothing once warmed up.
+    mutable std::vector<Canvas*> rootsScratch_;
+    std::vector<UiDrawItem> drawScratch_;
+    std::vector<PointerInput> handling_;
 };
 
 }  // namespace gloam

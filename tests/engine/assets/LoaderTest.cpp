@@ -149,12 +149,44 @@ TEST(Loader, BadDataStopsTheLoadWithOneMessageNamingFileNodeAndField) {
          "expected a list of 3 numbers"},
         {R"({"nodes": [{"nom": "A"}]})", "every node needs a \"name\" string"},
         {R"({"version": 2, "nodes": []})", "unsupported scene version 2"},
+        {R"({"nodes": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}], "components": [{"type": "Probe", "peer": "/A/B/..:Probe"}]}]})",
+         "<bad>: /A: field 'Probe.peer': reference \"/A/B/..\" is ambiguous: 2 nodes named \"B\" under /A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         const std::string message = loadError(c.scene);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+}
+
+TEST(Loader, NumbersOutsideTheRangeOfTheirKindStopTheLoadNamingNodeAndField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "ratio": 5e298}]}]})",
+         "/A: field 'Probe.ratio': the number 5e+298 is outside -1000000..1000000, the range of positions"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "offset": [0, -1.1e308, 0]}]}]})",
+         "/A: field 'Probe.offset': the number -1.1e+308 is outside"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "tint": [18446744073709551616, 0, 0]}]}]})",
+         "field 'Probe.tint': the number 1.8446744073709552e+19 is outside 0..16, the range of colour "
+         "components"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "tint": [-0.5, 0, 0, 1]}]}]})",
+         "the range of colour components"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "stats": {"speed": 3e38}}]}]})",
+         "field 'Probe.stats"},
+        {R"({"nodes": [{"name": "A", "position": [1e7, 0, 0]}]})", "/A"},
+        {R"({"nodes": [{"name": "A", "children": [{"name": "B", "euler": [0, 4e38, 0]}]}]})", "/A/B"},
+        {R"({"nodes": [{"name": "A", "scale": [1, 1, -2e6]}]})", "/A"},
+    };
+    for (const auto& [scene, expected] : cases) {
+        SCOPED_TRACE(scene);
+        const std::string message = loadError(scene);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+        EXPECT_NE(message.find("is outside"), std::string::npos) << message;
+    }
+    // The edges of each range load.
+    EXPECT_EQ(
+        loadError(R"({"nodes": [{"name": "A", "position": [-1e6, 1e6, 0], "components": [{"type": "Probe",
+        "ratio": -1e6, "tint": [0, 1, 16, 1]}]}]})"),
+        "(loaded)");
 }
 
 TEST(Loader, AFailedLoadLeavesNoHalfBuiltNodes) {
@@ -173,4 +205,45 @@ TEST(Loader, RecordsRoundTripThroughJson) {
     EXPECT_EQ(back.hp, 12);
     EXPECT_EQ(back.speed, 0.1f);
     EXPECT_THROW(fromJson(nlohmann::json::parse(R"({"hp": true})"), back), LoadError);
+}
+
+TEST(Loader, AFieldGivenTwiceForOneObjectIsALoadError) {
+    (void)kLoaderTypesRegistered;
+    struct Case {
+        const char* name;
+        const char* node;
+        const char* expected;
+    } cases[] = {
+        // Both entries reach the instance's one Probe; the second list would free what the first one's
+        // references are waiting to be written into.
+        {"two entries of one type on an instance",
+         R"({"name": "T", "template": "templates/pair", "components": [
+                {"type": "Probe", "targets": ["/T"]}, {"type": "Probe", "targets": ["/T", "/T/Inner"]}]})",
+         "<bad>: /T: field 'Probe.targets': \"targets\" is given twice for this node"},
+        {"override paths that reach one child twice",
+         R"({"name": "T", "template": "templates/pair", "overrides": {
+                "Inner": {"components": [{"type": "Probe", "targets": ["/T"]}]},
+                "Inner/": {"components": [{"type": "Probe", "targets": ["/T"]}]}}})",
+         "\"targets\" is given twice for this node"},
+        {"a node key given by the node and by an override of itself",
+         R"({"name": "T", "template": "templates/pair", "position": [1, 0, 0], "overrides": {
+                "": {"position": [2, 0, 0]}}})",
+         "field 'position': \"position\" is given twice for this node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        tw->assets().putJson("templates/pair",
+                             nlohmann::json::parse(R"({"version": 1, "node": {"name": "Pair",
+            "components": [{"type": "Probe", "targets": ["/Inner"]}],
+            "children": [{"name": "Inner", "components": [{"type": "Probe", "label": "inner"}]}]}})"));
+        std::string message = "(loaded)";
+        try {
+            tw.load(nlohmann::json::parse(std::string(R"({"nodes": [)") + c.node + "]}"), "bad");
+        } catch (const LoadError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_EQ(tw->root().childCount(), 0u);
+    }
 }

@@ -17,6 +17,8 @@ std::vector<std::string>& journal() {
 struct Recorder : Component {
     std::string label;
     Ref<Node> other;
+    Recorder() = default;
+    explicit Recorder(std::string l) : label(std::move(l)) {}
     static void reflect(Reflector<Recorder>& r) {
         r.field("label", &Recorder::label).field("other", &Recorder::other);
     }
@@ -53,9 +55,9 @@ TEST(Lifecycle, FrameOrderAndReferencesResolvedBeforeAwake) {
               (std::vector<std::string>{"a.awake(other=B)", "a.onEnable", "b.awake", "b.onEnable"}));
     journal().clear();
     tw.step(1, 0.02);  // exactly one fixed step
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update",
-                                                   "a.lateUpdate", "b.lateUpdate"}))
-        << "no fixedUpdate before start; start before the first update";
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.start", "b.start", "a.fixedUpdate", "b.fixedUpdate",
+                                                   "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}))
+        << "start before the first fixed step, even in the frame the scene loaded";
     journal().clear();
     tw.step(1, 0.02);
     EXPECT_EQ(journal(), (std::vector<std::string>{"a.fixedUpdate", "b.fixedUpdate", "a.update", "b.update",
@@ -136,4 +138,61 @@ TEST(Lifecycle, FindByTagAndPath) {
     EXPECT_EQ(hero->path(), "/Level/Hero");
     EXPECT_EQ(tw->findAllWithTag("Player").size(), 1u) << "inactive nodes are not found by tag";
     EXPECT_EQ(tw->find("/Level/Off")->activeInHierarchy(), false);
+}
+
+namespace {
+// Leaves something behind under its own node while it is being torn down.
+struct Litterer : Component {
+    static void reflect(Reflector<Litterer>&) {}
+    void onDisable() override {
+        Node* child = world().createNode("LeftInDisable", &node());
+        child->addComponent<Recorder>("child");
+    }
+    void onDestroy() override {
+        if (!node().getComponent<Recorder>()) node().addComponent<Recorder>("late");
+    }
+};
+
+struct ThrowsInAwake : Component {
+    static void reflect(Reflector<ThrowsInAwake>&) {}
+    void awake() override { throw LoadError("settings: \"kdf\" must be one of minimum, interactive"); }
+};
+
+const bool kLifecycleTypesRegistered = [] {
+    Registry::instance().add<Litterer>("Litterer");
+    Registry::instance().add<ThrowsInAwake>("ThrowsInAwake");
+    return true;
+}();
+}  // namespace
+
+TEST(Lifecycle, WhatTeardownHooksCreateUnderADyingNodeIsTornDownToo) {
+    (void)kLifecycleTypesRegistered;
+    journal().clear();
+    test::TestWorld tw;
+    tw.load(nlohmann::json::parse(R"({"nodes": [{"name": "A", "components": [{"type": "Litterer"}]}]})"));
+    tw.step();
+    tw->destroy(tw.find("/A"));
+    tw.step();
+    auto has = [&](const std::string& e) { return std::count(journal().begin(), journal().end(), e); };
+    for (const char* who : {"child", "late"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(has(std::string(who) + ".awake"), 1);
+        EXPECT_EQ(has(std::string(who) + ".onDestroy"), 1) << "every awake is paired with one onDestroy";
+    }
+    EXPECT_EQ(tw->root().childCount(), 0u);
+    tw.step(3, 0.02);  // the world holds no pointer to the newcomers (ASan checks)
+}
+
+TEST(Lifecycle, AnExceptionFromAwakeIsALoadErrorAndLeavesNothingBuilt) {
+    test::TestWorld tw;
+    try {
+        tw.load(nlohmann::json::parse(
+            R"({"nodes": [{"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+                          {"name": "B", "components": [{"type": "ThrowsInAwake"}]}]})"));
+        ADD_FAILURE() << "the load went through";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"kdf\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tw->root().childCount(), 0u);
+    tw.step();
 }

@@ -118,3 +118,91 @@ TEST(Routine, NotStartedOnAnInactiveNodeAndNeverStartedIsFreed) {
     { Routine unused = h.r->waitGame(1.0f); }  // destroyed without running
     EXPECT_TRUE(h.r->log.empty());
 }
+
+namespace {
+std::vector<std::string>& chainJournal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Stands for a character whose dissolve reads its own state after every wait.
+struct Dissolver : Component {
+    std::string name = "body";
+    Routine dissolve() {
+        chainJournal().push_back("dissolve begins");
+        co_await seconds(0.2f);
+        chainJournal().push_back(name + " dissolves");  // would read a freed object
+        co_await seconds(0.2f);
+        chainJournal().push_back(name + " gone");
+    }
+    Routine fail() {
+        co_await nextFrame();
+        throw std::runtime_error("bad curve");
+    }
+};
+
+// Stands for the killer, whose own routine awaits the victim's.
+struct Killer : Component {
+    Ref<Dissolver> victim;
+    Routine burn() {
+        co_await victim->dissolve();
+        chainJournal().push_back("burn ends");
+    }
+    Routine burnCatching() {
+        try {
+            co_await victim->fail();
+            chainJournal().push_back("went on as if it finished");
+        } catch (const std::runtime_error& e) {
+            chainJournal().push_back(std::string("caught ") + e.what());
+        }
+    }
+    Routine burnNotCatching() {
+        co_await victim->fail();
+        chainJournal().push_back("went on as if it finished");
+    }
+};
+
+struct Pair {
+    test::TestWorld tw;
+    Killer* killer;
+    Dissolver* victim;
+    Pair() {
+        chainJournal().clear();
+        tw.load(nlohmann::json::parse(R"({"nodes": [{"name": "K"}, {"name": "V"}]})"));
+        killer = tw.find("/K")->addComponent<Killer>();
+        victim = tw.find("/V")->addComponent<Dissolver>();
+        killer->victim = victim;
+    }
+};
+}  // namespace
+
+TEST(Routine, AChainEndsWhenAnyFrameHasLostItsObject) {
+    Pair p;
+    p.killer->startRoutine(p.killer->burn());
+    p.tw.run(0.1);
+    p.tw->destroy(&p.victim->node());  // destroyed mid-sequence, while its dissolve waits
+    p.tw.run(1.0);
+    EXPECT_EQ(chainJournal(), std::vector<std::string>{"dissolve begins"})
+        << "neither the awaited frame nor the awaiting one resumes";
+    EXPECT_EQ(p.tw->scheduler().count(), 0u);
+
+    // Undisturbed, the same chain runs through.
+    Pair q;
+    q.killer->startRoutine(q.killer->burn());
+    q.tw.run(1.0);
+    EXPECT_EQ(chainJournal(),
+              (std::vector<std::string>{"dissolve begins", "body dissolves", "body gone", "burn ends"}));
+}
+
+TEST(Routine, AnExceptionInAnAwaitedRoutineReachesTheAwaiter) {
+    Pair p;
+    p.killer->startRoutine(p.killer->burnCatching());
+    p.tw.step(3);
+    EXPECT_EQ(chainJournal(), std::vector<std::string>{"caught bad curve"});
+
+    chainJournal().clear();
+    p.killer->startRoutine(p.killer->burnNotCatching());
+    p.tw.step(3);
+    EXPECT_TRUE(chainJournal().empty()) << "the awaiting routine ends too";
+    EXPECT_EQ(p.tw->scheduler().count(), 0u);
+}

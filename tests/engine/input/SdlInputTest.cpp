@@ -30,6 +30,7 @@ class VirtualPad {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     bool ok() const { return joystick_ != nullptr; }
+    SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
     void button(SDL_GameControllerButton b, bool down) {
         SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
     }
@@ -175,4 +176,70 @@ TEST(SdlInput, WindowEventsQuitReleaseOnFocusLossAndClickTheUi) {
     quit.type = SDL_QUIT;
     w.input->handleEvent(world, quit);
     EXPECT_TRUE(world.quitRequested());
+}
+
+// Taps faster than a frame: a key or button whose press and release both wait in SDL's queue at one poll.
+TEST(SdlInput, ATapWithinOneFrameIsSeenByKeysAndMenus) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    PadWorld w;
+    w.tw.load(nlohmann::json::parse(
+        R"({"version": 1, "nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Top", "components": [{"type": "RectTransform", "anchoredPosition": [0, 100],
+            "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]},
+          {"name": "Low", "components": [{"type": "RectTransform", "anchoredPosition": [0, -100],
+            "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]}]}]})"));
+    w.tw.step();
+    ASSERT_TRUE(w.input->hasGamepad());
+    Input& in = w.tw->input();
+    auto key = [](Uint32 type, SDL_Keycode sym) { return keyEvent(type, sym); };
+    auto button = [&](Uint32 type, Uint8 b) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.which = pad.id();
+        e.cbutton.button = b;
+        return e;
+    };
+    auto tap = [&](SDL_Event down, SDL_Event up) {
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+        w.tw.step();
+    };
+
+    struct Case {
+        const char* name;
+        SDL_Event down, up;
+        int code;
+    };
+    const Case cases[] = {
+        {"Space", key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE), KeyCode::Space},
+        {"Escape", key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), KeyCode::Escape},
+        {"pad A", button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+         button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), KeyCode::joystickButton(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(c.down, c.up);
+        EXPECT_TRUE(in.getKeyDown(c.code));
+        EXPECT_TRUE(in.getKey(c.code)) << "held for the frame of the tap";
+        EXPECT_FALSE(in.getKeyUp(c.code)) << "the release belongs to the next frame";
+        w.tw.step();
+        EXPECT_TRUE(in.getKeyUp(c.code));
+        EXPECT_FALSE(in.getKey(c.code) || in.getKeyDown(c.code));
+        w.tw.step();
+        EXPECT_FALSE(in.getKeyUp(c.code)) << "went up once";
+    }
+
+    // Menus see taps too: the pad's A above showed the focus (on the top button), an arrow moves it and
+    // Return presses, each a tap one frame long.
+    int lowClicks = 0;
+    w.tw.find("/Canvas/Low")->getComponent<Button>()->onClick.addListener([&](const MethodArg&) {
+        ++lowClicks;
+    });
+    auto focused = [&](const char* path) { return w.tw.find(path)->getComponent<Button>()->isFocused(); };
+    EXPECT_TRUE(focused("/Canvas/Top"));
+    tap(key(SDL_KEYDOWN, SDLK_DOWN), key(SDL_KEYUP, SDLK_DOWN));
+    EXPECT_TRUE(focused("/Canvas/Low"));
+    tap(key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_EQ(lowClicks, 1);
 }

@@ -173,3 +173,25 @@ TEST(PhysicsContacts, TriggerEventFiresItsListForTheTaggedBodyOnly) {
         EXPECT_EQ(fired, once ? 1 : 2) << "walked back through";
     }
 }
+
+namespace {
+struct StartProbe : test::ContactProbe {
+    static void reflect(Reflector<StartProbe>&) {}
+    void start() override { journal().push_back(node().name() + " start"); }
+};
+}  // namespace
+
+TEST(PhysicsContacts, StartComesBeforeTheFirstContactEvenInTheLoadingFrame) {
+    static const bool registered = [] {
+        Registry::instance().add<StartProbe>("StartProbe");
+        return true;
+    }();
+    (void)registered;
+    // The body starts inside the trigger, so the very first step finds the contact.
+    PhysicsWorld w(R"([
+        {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "StartProbe"}]},
+        {"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.3},
+                                        {"type": "Rigidbody", "useGravity": false}]}])");
+    w.step(1, 0.02);
+    EXPECT_EQ(ContactProbe::journal(), (std::vector<std::string>{"Gate start", "Gate enter Ball"}));
+}

@@ -185,3 +185,44 @@ TEST(PhysicsQueries, BodiesAddedAndRemovedAtRunTimeTakeOverTheirColliders) {
     EXPECT_EQ(hit->node.get(), box);
     EXPECT_FALSE(hit->rigidbody);
 }
+
+TEST(PhysicsQueries, OverlapSphereListsCollidersInTheOrderTheyWereMadeWhereverTheyLie) {
+    // Pieces scattered so that the broadphase tree's order is not the order of the scene.
+    std::string nodes = "[";
+    const int zs[] = {7, -3, 5, 0, -8, 2, -6, 9, -1, 4, -5, 8, 1, -7, 6, -2, 3, -4};
+    for (size_t i = 0; i < std::size(zs); ++i) {
+        if (i) nodes += ",";
+        nodes += R"({"name": "P)" + std::to_string(i) + R"(", "position": [0, 0, )" +
+                 std::to_string(zs[i] * 0.5) +
+                 R"(], "components": [{"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]})";
+    }
+    PhysicsWorld w(nodes + "]");
+    w.steps(2);
+    std::vector<std::string> got;
+    for (Collider* c : w.physics().overlapSphere(Vec3(0.0f), 6.0f)) got.push_back(c->node().name());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(zs); ++i) expected.push_back("P" + std::to_string(i));
+    EXPECT_EQ(got, expected);
+}
+
+TEST(PhysicsQueries, AnimatedColliderFieldsReachThePhysics) {
+    // A box grows from 1 to 4 wide along z, and turns solid-to-trigger, through animation field tracks.
+    PhysicsWorld w("[]");
+    w->assets().putJson("controllers/grow", nlohmann::json::parse(R"({"states": [{"name": "Grow", "clip": {
+        "length": 1, "tracks": [
+        {"path": "", "property": "field", "component": "BoxCollider", "name": "size",
+         "keys": [[0, [1, 1, 1]], [1, [1, 1, 4]]]},
+        {"path": "", "property": "field", "component": "BoxCollider", "name": "isTrigger",
+         "keys": [[0, false], [1, true]]}]}}]})"));
+    w.load(nlohmann::json::parse(
+        R"({"version": 1, "nodes": [{"name": "Box", "position": [0, 0, 5], "components": [
+        {"type": "BoxCollider"}, {"type": "Animator", "controller": "controllers/grow"}]}]})"));
+    auto face = [&](QueryTriggers t) {
+        auto hit = w.physics().raycast(Vec3(0), Vec3(0, 0, 1), 20, std::nullopt, t);
+        return hit ? hit->distance : -1.0f;
+    };
+    EXPECT_NEAR(face(QueryTriggers::Ignore), 4.5f, 1e-3f);
+    w.steps(60);
+    EXPECT_NEAR(face(QueryTriggers::Collide), 3.0f, 1e-3f) << "the ray meets the grown box at its new face";
+    EXPECT_LT(face(QueryTriggers::Ignore), 0.0f) << "and the box is a trigger now";
+}

@@ -78,7 +78,13 @@ TEST(Display, HeadlessFrameSavesAsPng) {
 // Runs only where a display exists (for example under xvfb-run): the frame is drawn into the window's own
 // surface and OpenGL is never loaded when no GPU is there.
 TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
-    if (!std::getenv("DISPLAY") || !Display::windowAvailable()) GTEST_SKIP() << "no display here";
+    if (!std::getenv("DISPLAY") || !Display::windowAvailable()) {
+        // scripts/test runs it under Xvfb and says so: there a missing display is a fault, not a reason to
+        // skip.
+        if (std::getenv("GLOAM_EXPECT_DISPLAY"))
+            FAIL() << "a display was expected (GLOAM_EXPECT_DISPLAY is set)";
+        GTEST_SKIP() << "no display here";
+    }
     std::string error;
     auto d = Display::createWindow("Gloamhold test", 320, 180, error);
     ASSERT_NE(d, nullptr) << error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -79,6 +80,17 @@ TEST(Raster, RectanglesBlendByModeAndStayInsideTheClip) {
         EXPECT_EQ(r.pixel(11, 5), c.under) << "right of the clip";
         EXPECT_EQ(r.pixel(5, 6), c.under) << "below the clip";
     }
+}
+
+// NaN, infinities and huge values (from data, a save or physics) must become far-off pixels and clamped
+// colour levels, never a float-to-int conversion out of range.
+TEST(Raster, ConversionsToPixelsAndLevelsTakeNanInfinityAndHugeValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> pixels[] = {{nan, -10000000},  {inf, 10000000},      {-inf, -10000000},
+                                            {5e30f, 10000000}, {-2.5e9f, -10000000}, {3.4f, 3}};
+    for (const auto& [v, expected] : pixels) EXPECT_EQ(roundToPixel(v), expected) << v;
+    const std::pair<float, float> levels[] = {{nan, 0}, {inf, 1}, {-inf, 0}, {1e30f, 1}, {0.25f, 0.25f}};
+    for (const auto& [v, expected] : levels) EXPECT_EQ(math::clamp01(v), expected) << v;
 }
 
 TEST(Raster, ShadedPolygonsInterpolateTheirColours) {

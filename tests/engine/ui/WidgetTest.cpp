@@ -310,3 +310,25 @@ TEST(UiPainterShapes, RoundedCornersAreSoftAndHugeShapesStayCheap) {
     painter.drawShape(away);  // nothing to see, nothing to break
     painter.end();
 }
+
+// A panel fading or changing colour is drawn from one cached coverage image, tinted as it is drawn.
+TEST(UiPainterShapes, AFadingRoundedShapeKeepsOneCachedImage) {
+    RasterBuffer frame(200, 100);
+    UiPainter painter;
+    UiShape panel;
+    panel.rect = {{20, 20}, {160, 60}};
+    panel.cornerRadius = 12;
+    for (int i = 0; i <= 40; ++i) {
+        frame.raster().clear({0, 0, 0, 255});
+        painter.begin(frame.raster());
+        panel.color = Color(i % 2 ? 1.0f : 0.0f, 0.5f, 1.0f, i / 40.0f);
+        painter.drawShape(panel);
+        painter.end();
+        SCOPED_TRACE(i);
+        const uint32_t centre = frame.raster().pixel(100, 50);
+        // Blended over black: each channel is its colour times the opacity.
+        EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), (i % 2 ? 255 : 0) * i / 40, 2);
+        EXPECT_NEAR(static_cast<int>(centre & 0xFF), 255 * i / 40, 2);
+    }
+    EXPECT_EQ(painter.cachedShapes(), 1u);
+}

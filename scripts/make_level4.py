@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/level4.json, The Crypt: the way in along a raised gallery (checkpoint 0, a spike grate to
+jump, checkpoint 1), the drop into the burial hall, a stone coffin under the cannon's shelf, a crate to hide
+behind, the cannon's pressure plate, checkpoint 2, the spike grate the zombie boss is lured onto, the
+sleeping boss with a crate in its path, and the way out (the finish). The layout along z is in the constants
+below; the templates hold the pieces. Run from anywhere, then replay the level's recordings
+(tests/scenes/make_level4_replays.py, CTest Level4Replay*) after a change.
+"""
+import json
+import os
+
+GALLERY_Y = 3  # the way in runs along a raised gallery; the hall floor is at 0
+DROP_Z = 38  # where the gallery ends above the hall
+COFFIN_Z = 48
+CRATE_Z = 56
+PLATE_Z = 59.5
+CANNON_Z = 50  # on a shelf of the back wall above the coffin, in view of the plate
+TRAP_Z = 66
+BOSS_CRATE_Z = 69.5
+BOSS_Z = 72.5
+FINISH_Z = 86
+EAST_Z = 90
+
+
+def box(name, pos, size, mat, top=None, tag=None):
+    """A solid block of the level; top adds the lighter rim on its upper face."""
+    r = {"type": "MeshRenderer", "mesh": "Box", "size": size, "material": mat}
+    if top:
+        r["materials"] = [mat, top]
+        r["parts"] = [{"shape": "Box", "position": [0, size[1] / 2 - 0.06, 0],
+                       "scale": [size[0] + 0.04, 0.14, size[2] + 0.02], "material": 1}]
+    n = {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}, r]}
+    if tag:
+        n["tag"] = tag
+    return n
+
+
+def deco(name, pos, size, mat, mesh="Box", **kw):
+    r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
+    r.update(kw)
+    return {"name": name, "position": pos, "components": [r]}
+
+
+def torch(name, pos):
+    return {"name": name, "position": pos, "children": [
+        deco("Bracket", [0, -0.25, 0], [0.2, 0.5, 0.2], "materials/metal"),
+        {"name": "Flame", "position": [0, 0.05, 0], "euler": [-90, 0, 0], "components": [
+            {"type": "ParticleSystem", "material": "materials/fire", "emissionRate": 18, "startLifetime": 0.5,
+             "startSpeed": 0.9, "startSize": 0.3, "randomness": 0.5, "gravityModifier": -0.2, "shape": "Cone",
+             "shapeAngle": 10, "shapeRadius": 0.08, "maxParticles": 12,
+             "colorOverLifetime": [[0, [1, 0.8, 0.35, 1]], [0.6, [1, 0.35, 0.05, 0.7]], [1, [0.3, 0.05, 0, 0]]]}]},
+        {"name": "Light", "position": [1.2, 0.3, 0], "components": [
+            {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3, 1], "intensity": 1.6, "range": 7}]}]}
+
+
+def geometry():
+    g = [
+        box("WestWall", [0, 10, -21], [4, 40, 38], "materials/stone", tag="HardGround"),
+        box("Gallery", [0, GALLERY_Y - 10, (DROP_Z - 2) / 2], [2, 20, DROP_Z + 2], "materials/stone",
+            "materials/ground_top", tag="HardGround"),
+        box("HallFloor", [0, -10, (DROP_Z + EAST_Z) / 2], [2, 20, EAST_Z - DROP_Z], "materials/stone",
+            "materials/ground_top", tag="HardGround"),
+        box("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38], "materials/stone", tag="HardGround"),
+        box("Vault", [0, 20, (EAST_Z - 2) / 2], [4, 22, EAST_Z + 2], "materials/stone_far"),
+        deco("CannonShelf", [-0.8, GALLERY_Y - 0.2, CANNON_Z - 0.2], [2.4, 0.4, 3], "materials/stone"),
+        deco("ShelfColumn", [-1.7, (GALLERY_Y - 0.4) / 2, CANNON_Z - 0.2], [0.6, GALLERY_Y - 0.4, 0.7], "materials/stone"),
+        box("Coffin", [0, 0.65, COFFIN_Z], [1.2, 1.3, 2.4], "materials/stone", tag="HardGround"),
+    ]
+    return g
+
+
+def backdrop():
+    """The hall's back wall with its arches and torches, chains from the vault, bones and urns on the floor."""
+    b = [deco("BackWall", [-5, 4, 49], [0.5, 16, 104], "materials/stone_far", rim=False),
+         deco("GalleryFront", [1.2, GALLERY_Y - 4, 18], [0.2, 8, 40], "materials/stone")]
+    for i, z in enumerate(range(-2, EAST_Z + 1, 8)):
+        b.append(deco("Pillar%d" % i, [-4.2, 3.5, z], [1, 11, 1.2], "materials/stone"))
+        b.append(deco("Arch%d" % i, [-4.3, 7.6, z + 4], [0.8, 0.7, 7], "materials/stone"))
+    for i, z in enumerate([6, 22, 46, 62, 86]):
+        y = GALLERY_Y + 2.2 if z < DROP_Z else 2.6
+        b.append(torch("Torch%d" % i, [-3.6, y, z]))
+    for i, (z, length) in enumerate([(14, 2.5), (44, 3.5), (58, 2), (68, 4), (91, 3)]):
+        b.append(deco("Chain%d" % i, [-1.5, 9 - length / 2, z], [0.06, length, 0.06], "materials/metal"))
+    for i, z in enumerate([9, 27, 52, 66, 90]):
+        y = GALLERY_Y if z < DROP_Z else 0
+        b.append(deco("Bones%d" % i, [-1.2, y + 0.08, z], [0.5, 0.16, 0.9], "materials/level_bone", mesh="Capsule")
+                 | {"euler": [0, 30 * i, 90]})
+        b.append(deco("Urn%d" % i, [-2.2, y + 0.35, z + 1.5], [0.5, 0.7, 0.5], "materials/wood_dark",
+                      mesh="Cylinder"))
+    return b
+
+
+def scene():
+    nodes = [
+        {"name": "Environment", "components": [{
+            "type": "RenderSettings", "fog": True, "fogMode": "Linear", "fogStartDistance": 14,
+            "fogEndDistance": 60, "fogColor": [0.16, 0.14, 0.22, 1], "ambientLight": [0.24, 0.24, 0.34, 1],
+            "rimColor": [0.65, 0.8, 0.75, 1]}],
+         "children": [{"name": "CryptLight", "euler": [35, -120, 0],
+                       "components": [{"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7}]}]},
+        {"name": "MainCamera", "template": "templates/maincamera", "position": [30, GALLERY_Y + 1.6, 1],
+         "comment": "looks a little further ahead than elsewhere, so the sleeping boss shows before the character is in its reach; its audio source is the level's music, which the boss takes over while it fights",
+         "components": [
+             {"type": "CameraControl", "CameraOffset": [30, 1.6, 2.5]},
+             {"type": "Camera", "skyTopColor": [0.03, 0.03, 0.08, 1], "skyBottomColor": [0.25, 0.16, 0.22, 1]},
+             {"type": "AudioSource", "clip": "sounds/music_level", "loop": True, "playOnAwake": True,
+              "volume": 0.6}]},
+        {"name": "Player", "template": "templates/player", "position": [0, GALLERY_Y, 1], "components": [{
+            "type": "PlayerController", "chkpoints": ["/Checkpoints/CP0", "/Checkpoints/CP1", "/Checkpoints/CP2"],
+            "control": "/HUD:controlsSetup", "fixedJoystick": "/HUD/Controls/Joystick:FixedJoystick",
+            "camerablood": "/HUD/LensBlood"}]},
+        {"name": "HUD", "template": "templates/hud", "position": [0, 0, 0], "overrides": {
+            "Controls/JumpButton": {"components": [
+                {"type": "Button", "onClick": [{"target": "/Player:PlayerController", "method": "jump"}]}]},
+            "Controls/ActionButton": {"components": [
+                {"type": "Button", "onClick": [{"target": "/Player:PlayerController", "method": "pushpull"}]}]}}},
+        {"name": "Geometry", "children": geometry()},
+        {"name": "Checkpoints", "children": [
+            {"name": "CP%d" % i, "template": "templates/checkpoint", "position": p,
+             "components": [{"type": "checkPoint", "index": i}]}
+            for i, p in enumerate([[0, GALLERY_Y, 3], [0, GALLERY_Y, 32], [0, 0, 62]])]},
+        {"name": "Hazards", "children": [
+            {"name": "FirstGrate", "template": "templates/boss_spiketrap", "position": [0, GALLERY_Y, 14]},
+            {"name": "BossGrate", "template": "templates/boss_spiketrap", "position": [0, 0, TRAP_Z]},
+            {"name": "Finish", "template": "templates/finish", "position": [0, 0, FINISH_Z]}]},
+        {"name": "Props", "children": [
+            {"name": "Crate", "template": "templates/crate", "position": [0, 0, CRATE_Z]},
+            {"name": "BossCrate", "template": "templates/crate_breakable_by_boss", "position": [0, 0, BOSS_CRATE_Z]}]},
+        {"name": "Cannon", "template": "templates/cannon", "position": [0, GALLERY_Y, CANNON_Z],
+         "overrides": {"Plate": {"position": [0, -GALLERY_Y, PLATE_Z - CANNON_Z]}}},
+        {"name": "Boss", "template": "templates/zombieboss", "position": [0, 0, BOSS_Z], "euler": [0, 180, 0],
+         "components": [{"type": "zombieBoss", "pb": "/BossDeath:PlayableDirector"}]},
+        {"name": "BossDeath", "position": [0, 0, TRAP_Z + 2],
+         "comment": "the death cutscene; the boss enables it when it has fallen, and its last signal clears the fight away",
+         "components": [{"type": "PlayableDirector", "enabled": False, "playableAsset": "timelines/boss_death"}],
+         "children": [{"name": "Soul", "active": False, "position": [0, 0.5, 0], "euler": [-90, 0, 0], "components": [
+             {"type": "ParticleSystem", "material": "materials/boss_beam", "startColor": [0.55, 1, 0.4, 0.8],
+              "emissionRate": 25, "startLifetime": 2.5, "startSpeed": 1.2, "startSize": 0.2, "randomness": 0.6,
+              "gravityModifier": -0.05, "shape": "Box", "shapeBox": [1, 3, 0.4], "maxParticles": 70},
+             {"type": "Light", "lightType": "Point", "color": [0.5, 1, 0.35, 1], "intensity": 2, "range": 8}]}]},
+        {"name": "Backdrop", "children": backdrop()},
+        {"name": "PostProcess", "layer": "Postprocessing", "components": [{"type": "PostProcessVolume", "profile": {
+            "bloom": {"active": True, "intensity": 1.3, "threshold": 0.55, "skipIterations": 3},
+            "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 30},
+            "colorAdjustments": {"active": True, "contrast": 10, "saturation": 4}}}]},
+        {"name": "HighQuality", "comment": "costly: drifting grave mist and a light that casts shadows",
+         "children": [{"name": "CryptLightShadowed", "euler": [35, -120, 0], "components": [
+             {"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7, "shadows": "Soft"}]}] + [
+             {"name": "Mist%d" % i, "position": [-2.5, y - 0.3, z], "euler": [-90, 0, 0], "components": [
+                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 3, "startLifetime": 7,
+                  "startSpeed": 0.1, "startSize": 3, "randomness": 0.5, "gravityModifier": -0.004, "shape": "Box",
+                  "shapeBox": [3, 18, 0.4], "maxParticles": 24, "randomSeed": 40 + i,
+                  "colorOverLifetime": [[0, [0.5, 0.6, 0.55, 0]], [0.3, [0.5, 0.62, 0.56, 0.4]],
+                                        [1, [0.5, 0.6, 0.55, 0]]]}]}
+             for i, (y, z) in enumerate([(GALLERY_Y, 10), (GALLERY_Y, 28), (0, 48), (0, 66), (0, 86)])]},
+        {"name": "LowQuality", "comment": "the cheap stand-in: one still band of mist along the floor", "children": [
+            deco("FlatMist", [-2.6, 0.8, 50], [0.2, 1.6, 104], "materials/smoke", rim=False)]},
+        {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
+         "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
+                         "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", "/Environment/CryptLight"],
+                         "low": 4, "high": 1}]},
+        {"name": "DebugPanel", "template": "templates/debugpanel", "components": [
+            {"type": "debugscene", "vol": "/PostProcess:PostProcessVolume", "todisables": ["/HighQuality", "/Backdrop"]}]},
+    ]
+    return {"version": 1, "comment": "Level 4, The Crypt: " + __doc__.split(":", 1)[1].split(". The layout")[0].strip()
+            + ". The zombie boss is beaten by luring it onto the spike grate, hiding from its beam behind the crate "
+            "pushed onto the cannon's plate, and letting the cannon fire.", "nodes": nodes}
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "assets", "scenes", "level4.json"), "w") as f:
+        json.dump(scene(), f, indent=2)
+        f.write("\n")
