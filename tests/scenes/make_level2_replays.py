@@ -84,8 +84,8 @@ def complete(path):
     s = Script()
     for segment in ROUTE:
         segment(s)
-    s.note("the level-complete panel shows 0.2 s after the finish; look at it a moment, then stop").up("D")
-    s.wait(60).quit()
+    s.note("the rock falls onto the last grave; the level-complete panel shows 6 s after the finish, then stop")
+    s.up("D").wait(420).quit()
     s.write(path)
 
 
