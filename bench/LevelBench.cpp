@@ -2,7 +2,8 @@
 // one frame of the whole game, the replay restarting when it ends. Goals: 0.1 ms a frame simulated without
 // drawing, 240 frames per second drawn into the 1280x720 software surface; the crypt's boss fight (from the
 // boss's waking to the cannon shot: its slams and dust, the beam and its kill ray, the spikes, the cannon's
-// effects) 50 us a frame simulated and 400 frames per second drawn.
+// effects) 50 us a frame simulated and 400 frames per second drawn; The Graveyard and The Mill whole, 20,000
+// frames per second simulated and 400 drawn.
 //   gloam_bench --benchmark_filter=Level
 // Each playthrough enters the main menu first, as a player does: it makes the data the level reads (the
 // on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
@@ -38,6 +39,8 @@ struct Stretch {
 };
 constexpr Stretch kHollow{6, "level1_complete.txt"};
 constexpr Stretch kCryptFight{9, "level4_complete.txt", 870, 1735};
+constexpr Stretch kGraveyard{7, "level2_complete.txt"};
+constexpr Stretch kMill{8, "level3_complete.txt"};
 
 struct LevelRun {
     LevelRun(bool draw, const Stretch& s) {
@@ -78,6 +81,26 @@ void BM_Level1FrameDrawn(benchmark::State& state) {
     playLevel(state, true);
 }
 BENCHMARK(BM_Level1FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+void BM_Level2FrameNoDraw(benchmark::State& state) {
+    playLevel(state, false, kGraveyard);
+}
+BENCHMARK(BM_Level2FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level2FrameDrawn(benchmark::State& state) {
+    playLevel(state, true, kGraveyard);
+}
+BENCHMARK(BM_Level2FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+void BM_Level3FrameNoDraw(benchmark::State& state) {
+    playLevel(state, false, kMill);
+}
+BENCHMARK(BM_Level3FrameNoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level3FrameDrawn(benchmark::State& state) {
+    playLevel(state, true, kMill);
+}
+BENCHMARK(BM_Level3FrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 void BM_Level4BossFightNoDraw(benchmark::State& state) {
     playLevel(state, false, kCryptFight);

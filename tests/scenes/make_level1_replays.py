@@ -144,14 +144,16 @@ def ladder(s):
 def high_ground(s):
     s.note("under the crusher while it is up, over the acid")
     s.wait_phase(3.0, 2.3).down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
-    s.note("follow the pendulum out, pass under it at the top of its swing, drop to the low road")
-    s.wait_phase(4.0, 0.58).down("D").wait(180).up("D")
+    s.note("on along the high ground and drop to the low road")
+    s.down("D").wait(180).up("D")
+
+
+ICE_JUMP = 177  # frames of walking from the drop to the low road to the jump over the ice
 
 
 def low_road(s):
-    s.note("low road: jump the saw, wait for the floor blades to sink, jump the ice")
-    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
-    s.wait_phase(2.0, 1.9).down("D").wait(91).tap("SPACE").wait(55)
+    s.note("low road: walk on to the ice and jump it")
+    s.down("D").wait(ICE_JUMP).tap("SPACE").wait(55)
     s.note("through the teleporter and on to the finish")
     s.wait(520).up("D").wait(60)
 
@@ -232,34 +234,13 @@ def deaths(path):
     game_over_wait(s, 4)
     restart(s, "Restart")
 
-    s.note("attempt 5: into the pendulum")
-    to_high_ground()
-    s.wait_phase(3.0, 2.3).down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
-    s.wait_phase(4.0, 2.2).down("D").wait(100).up("D")
-    game_over_wait(s, 4)
-    restart(s, "Restart")
-
     def to_low_road():
         to_high_ground()
         high_ground(s)
 
-    s.note("attempt 6: down to the low road, into the saw")
+    s.note("attempt 5: down to the low road, into the ice")
     to_low_road()
-    s.down("D").wait(60).up("D")
-    game_over_wait(s, 8)
-    restart(s, "Restart")
-
-    s.note("attempt 7: past the saw, into the floor blades as they rise")
-    to_low_road()
-    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
-    s.wait_phase(2.0, 0.6).down("D").wait(60).up("D")
-    game_over_wait(s, 8)
-    restart(s, "Restart")
-
-    s.note("attempt 8: past the saw and the blades, into the ice")
-    to_low_road()
-    s.down("D").wait(34).tap("SPACE").wait(74).up("D").wait(5)
-    s.wait_phase(2.0, 1.9).down("D").wait(120).up("D")
+    s.down("D").wait(ICE_JUMP + 30).up("D")
     game_over_wait(s, 2)
     s.quit()
     s.write(path)
