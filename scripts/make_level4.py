@@ -147,9 +147,9 @@ def scene():
          "children": [{"name": "CryptLightShadowed", "euler": [35, -120, 0], "components": [
              {"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7, "shadows": "Soft"}]}] + [
              {"name": "Mist%d" % i, "position": [-2.5, y - 0.3, z], "euler": [-90, 0, 0], "components": [
-                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 3, "startLifetime": 7,
-                  "startSpeed": 0.1, "startSize": 3, "randomness": 0.5, "gravityModifier": -0.004, "shape": "Box",
-                  "shapeBox": [3, 18, 0.4], "maxParticles": 24, "randomSeed": 40 + i,
+                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.9, "startLifetime": 7,
+                  "startSpeed": 0.1, "startSize": 3.75, "randomness": 0.5, "gravityModifier": -0.004, "shape": "Box",
+                  "shapeBox": [3, 18, 0.4], "maxParticles": 7, "randomSeed": 40 + i,
                   "colorOverLifetime": [[0, [0.5, 0.6, 0.55, 0]], [0.3, [0.5, 0.62, 0.56, 0.4]],
                                         [1, [0.5, 0.6, 0.55, 0]]]}]}
              for i, (y, z) in enumerate([(GALLERY_Y, 10), (GALLERY_Y, 28), (0, 48), (0, 66), (0, 86)])]},

@@ -192,13 +192,15 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     thread_local std::vector<Edge> edges;
     edges.clear();
     float minY = v[0].position.y, maxY = minY;
-    bool uniform = true;
+    bool uniform = true, sameRgb = true;
     for (int i = 0; i < n; ++i) {
         const SDL_Vertex* a = &v[i];
         const SDL_Vertex* b = &v[(i + 1) % n];
         minY = std::min(minY, a->position.y);
         maxY = std::max(maxY, a->position.y);
         uniform = uniform && sameColour(a->color, v[0].color);
+        sameRgb =
+            sameRgb && a->color.r == v[0].color.r && a->color.g == v[0].color.g && a->color.b == v[0].color.b;
         if (a->position.y > b->position.y) std::swap(a, b);
         const float h = b->position.y - a->position.y;
         if (!(h > 0)) continue;
@@ -252,6 +254,15 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         std::array<float, 4> c;
         for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
         uint32_t* p = at(s0, y);
+        if (sameRgb) {
+            // Only the opacity changes across the polygon (a soft glow fading to its rim): one colour, one
+            // interpolated channel, in fixed point, which is most of a large smoke puff's cost.
+            int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
+            const int32_t da = static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
+            for (int x = s0; x < s1; ++x, ++p, a += da)
+                plot(*p, flat, static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16), blend);
+            continue;
+        }
         for (int x = s0; x < s1; ++x, ++p) {
             const uint32_t rgb =
                 (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
