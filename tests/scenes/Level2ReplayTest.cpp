@@ -14,30 +14,12 @@ class Level2Replay : public LevelReplay {
 };
 
 TEST_F(Level2Replay, PlaysFromTheStartToTheFinish) {
-    const GameRun run = play("level2_complete.txt");
-    ASSERT_EQ(run.status, 0) << run.out;
-    const auto all = events(run.out);
-
-    EXPECT_EQ(details(all, "checkpoint"), (std::vector<std::string>{"0", "1", "2", "3", "4"}))
-        << "checkpoints are met in index order";
-    EXPECT_TRUE(only(all, "death").empty()) << run.out;
-    ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
-    const long finish = only(all, "complete").front().frame;
-    EXPECT_GE(finish, 60 * kFps) << "a perfect run takes a minute or more";
-    EXPECT_LE(finish, 120 * kFps);
-
-    const auto keys = dump(data);
-    EXPECT_EQ(keys.at("canchkpnt"), "bool false");
-    EXPECT_EQ(keys.at("curchkpnt"), "int -1");
-    const std::string reward = only(all, "complete").front().details;
-    EXPECT_NE(keys.at("setting").find("\"coins\":" + reward + "}"), std::string::npos) << keys.at("setting");
+    const auto all = expectPerfectRun("level2_complete.txt", 5);
 }
 
 TEST_F(Level2Replay, DiesToAZombieAndEachTrapAndResumesAtTheCheckpoint) {
     // The coins for the paid restart are won by finishing the level first.
-    const GameRun finish = play("level2_complete.txt");
-    ASSERT_EQ(only(events(finish.out), "complete").size(), 1u) << finish.out;
-    const int reward = std::stoi(only(events(finish.out), "complete").front().details);
+    const int reward = finishForCoins("level2_complete.txt");
     const GameRun run = play("level2_deaths.txt");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);

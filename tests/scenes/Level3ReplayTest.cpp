@@ -13,32 +13,14 @@ class Level3Replay : public LevelReplay {
 };
 
 TEST_F(Level3Replay, PlaysFromTheStartToTheFinish) {
-    const GameRun run = play("level3_complete.txt");
-    ASSERT_EQ(run.status, 0) << run.out;
-    const auto all = events(run.out);
-
-    EXPECT_EQ(details(all, "checkpoint"), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}))
-        << "checkpoints are met in index order";
-    EXPECT_TRUE(only(all, "death").empty()) << run.out;
-    ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
-    const long finish = only(all, "complete").front().frame;
-    EXPECT_GE(finish, 60 * kFps) << "a perfect run takes a minute or more";
-    EXPECT_LE(finish, 120 * kFps);
+    const auto all = expectPerfectRun("level3_complete.txt", 7);
     // Each crate covers its plate for good: both doors open once and never close behind the character.
-    EXPECT_EQ(details(all, "door"), (std::vector<std::string>{"open", "open"})) << run.out;
-
-    const auto keys = dump(data);
-    EXPECT_EQ(keys.at("canchkpnt"), "bool false");
-    EXPECT_EQ(keys.at("curchkpnt"), "int -1");
-    const std::string reward = only(all, "complete").front().details;
-    EXPECT_NE(keys.at("setting").find("\"coins\":" + reward + "}"), std::string::npos) << keys.at("setting");
+    EXPECT_EQ(details(all, "door"), (std::vector<std::string>{"open", "open"}));
 }
 
 TEST_F(Level3Replay, BurnsInTheFlamesAndTheBlastCrushedByTheHammerAndResumesAtTheCheckpoint) {
     // The coins for the paid restart are won by finishing the level first.
-    const GameRun finish = play("level3_complete.txt");
-    ASSERT_EQ(only(events(finish.out), "complete").size(), 1u) << finish.out;
-    const int reward = std::stoi(only(events(finish.out), "complete").front().details);
+    const int reward = finishForCoins("level3_complete.txt");
     const GameRun run = play("level3_deaths.txt");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);

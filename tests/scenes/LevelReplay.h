@@ -24,6 +24,36 @@ class LevelReplay : public ::testing::Test {
         return runGame("--headless --no-draw --scene " + std::to_string(scene_) + " --log --replay " +
                        replay(file) + data);
     }
+    // A perfect run of the level: its checkpoints met in index order, no death, one finish a minute or two
+    // in, the attempt's checkpoint forgotten and the reward saved. The run's events, for the level's own
+    // checks.
+    std::vector<Event> expectPerfectRun(const std::string& file, int checkpoints) {
+        const GameRun run = play(file);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const auto all = events(run.out);
+        std::vector<std::string> order;
+        for (int i = 0; i < checkpoints; ++i) order.push_back(std::to_string(i));
+        EXPECT_EQ(details(all, "checkpoint"), order) << "checkpoints are met in index order";
+        EXPECT_TRUE(only(all, "death").empty()) << run.out;
+        const auto complete = only(all, "complete");
+        EXPECT_EQ(complete.size(), 1u) << run.out;
+        if (complete.size() != 1) return all;
+        EXPECT_GE(complete.front().frame, 60 * kFps) << "a perfect run takes a minute or more";
+        EXPECT_LE(complete.front().frame, 120 * kFps);
+        const auto keys = dump(data);
+        EXPECT_EQ(keys.at("canchkpnt"), "bool false");
+        EXPECT_EQ(keys.at("curchkpnt"), "int -1");
+        EXPECT_NE(keys.at("setting").find("\"coins\":" + complete.front().details + "}"), std::string::npos)
+            << keys.at("setting");
+        return all;
+    }
+    // The coins a finished run pays, won first so that a death replay can pay for its restart.
+    int finishForCoins(const std::string& file) {
+        const GameRun finish = play(file);
+        const auto complete = only(events(finish.out), "complete");
+        EXPECT_EQ(complete.size(), 1u) << finish.out;
+        return complete.empty() ? 0 : std::stoi(complete.front().details);
+    }
     // The game-over panel of each death, in frames after it: the delay the death kind asks for.
     static std::vector<long> gameOverDelays(const std::vector<Event>& all) {
         std::vector<long> out;
