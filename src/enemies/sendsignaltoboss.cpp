@@ -19,8 +19,9 @@ void sendsignaltoboss::onTriggerEnter(Collider& other) {
 void sendsignaltoboss::onCollisionEnter(Collision& collision) {
     Collider* other = collision.collider.get();
     if (!other || !other->node().compareTag("bullet")) return;
-    // Run here, not on the boss: the death sequence belongs to the receiver that took the hit.
-    if (zombieBoss* boss = zmb.get()) startRoutine(boss->death());
+    // Run here, not on the boss: the death sequence belongs to the receiver that took the hit. A ball that
+    // bounces into the boss again (or hits a second receiver) finds it already dying.
+    if (zombieBoss* boss = zmb.get(); boss && !boss->died) startRoutine(boss->death());
 }
 
 void sendsignaltoboss::reflect(Reflector<sendsignaltoboss>& r) {

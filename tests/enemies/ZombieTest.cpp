@@ -215,3 +215,29 @@ TEST_F(Boss, DeathHoldsTheCharacterPlaysTheCutsceneAndAWaitingBeamStillComes) {
 
 }  // namespace
 }  // namespace gloam
+
+namespace gloam {
+namespace {
+
+// Two balls hitting the boss's body: the death sequence runs once.
+TEST_F(Boss, ASecondBulletFindsTheBossAlreadyDying) {
+    json hull = box("Hull", {0, 1, 0}, {1, 2, 1}, {{"tag", "zombieboss"}});
+    hull["components"].push_back({{"type", "sendsignaltoboss"}});
+    json bossData = bossNode({0, 0, 20});
+    bossData["children"].push_back(hull);
+    auto ball = [](const std::string& name, float z) {
+        return box(name, {0, 1, z}, {0.3f, 0.3f, 0.3f},
+                   {{"tag", "bullet"}, {"components", {{{"type", "Rigidbody"}, {"useGravity", false}}}}});
+    };
+    nodes = json::array({box("Floor", {0, -0.5f, 0}, {2, 1, 60}), playerNode(), followingCamera(), hudNode(),
+                         bossData, cutscene(), ball("Ball1", 16), ball("Ball2", 14)});
+    load();
+    tw->find("/Ball1")->getComponent<Rigidbody>()->setVelocity({0, 0, 8});
+    tw->find("/Ball2")->getComponent<Rigidbody>()->setVelocity({0, 0, 8});
+    tw->run(1.5);
+    EXPECT_TRUE(boss().died);
+    EXPECT_EQ(count("boss", "death"), 1) << "one death sequence, however many balls hit";
+}
+
+}  // namespace
+}  // namespace gloam
