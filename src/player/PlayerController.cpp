@@ -117,7 +117,12 @@ void PlayerController::resumeAtCheckpoint() {
     if (world().scenes().activeSceneName() == "The Graveyard") {
         if (maincam)
             if (auto* cc = maincam->node().getComponent<CameraControl>()) cc->setEnabled(true);
-        if (playabledir) world().destroy(playabledir.get());
+        // Switched off at once, not only at the end of the frame when the removal happens: a cue at the
+        // timeline's very start would otherwise still take the character and the camera.
+        if (Node* cutsceneNode = playabledir.get()) {
+            cutsceneNode->setActive(false);
+            world().destroy(cutsceneNode);
+        }
     }
     const int i = saveStore().loadInt(SaveKeys::Curchkpnt);
     // A saved index outside the list (a level edited since the save) starts the level from its beginning.
