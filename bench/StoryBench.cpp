@@ -45,9 +45,9 @@ void BM_StoryDialogueTyping(benchmark::State& state) {
     for (auto _ : state) {
         // A frame 0.04 s long is one typing step.
         world->frame(0.04);
-        TextSpec spec = layout;
-        spec.text = content.text;
-        SDL_Surface* glyphs = FontLibrary::instance().render(spec);
+        TextSpec request = layout;
+        request.text = content.text;
+        SDL_Surface* glyphs = FontLibrary::instance().render(request);
         benchmark::DoNotOptimize(glyphs);
         if (glyphs) SDL_FreeSurface(glyphs);
         if (next.activeSelf()) {
