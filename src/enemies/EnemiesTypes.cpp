@@ -1,8 +1,16 @@
 #include "enemies/EnemiesTypes.h"
 
 #include "enemies/ZombieControl.h"
+#include "enemies/attack1witch.h"
+#include "enemies/fireBall.h"
+#include "enemies/finalattack.h"
+#include "enemies/icelance.h"
+#include "enemies/lancecont.h"
+#include "enemies/lazer.h"
 #include "enemies/playercheck.h"
+#include "enemies/reshoot.h"
 #include "enemies/sendsignaltoboss.h"
+#include "enemies/witchfinalattack.h"
 #include "enemies/zombieBoss.h"
 
 namespace gloam {
@@ -13,6 +21,14 @@ void registerEnemiesTypes() {
     r.add<zombieBoss>("zombieBoss");
     r.add<playercheck>("playercheck");
     r.add<sendsignaltoboss>("sendsignaltoboss");
+    r.add<attack1witch>("attack1witch");
+    r.add<fireBall>("fireBall");
+    r.add<finalattack>("finalattack");
+    r.add<reshoot>("reshoot");
+    r.add<witchfinalattack>("witchfinalattack");
+    r.add<icelance>("icelance");
+    r.add<lancecont>("lancecont");
+    r.add<lazer>("lazer");
 }
 
 }  // namespace gloam
