@@ -2,11 +2,13 @@
 
 #include "enemies/ZombieControl.h"
 #include "enemies/attack1witch.h"
-#include "enemies/fireBall.h"
 #include "enemies/finalattack.h"
+#include "enemies/fireBall.h"
+#include "enemies/fxlifetime.h"
 #include "enemies/icelance.h"
 #include "enemies/lancecont.h"
 #include "enemies/lazer.h"
+#include "enemies/lazergun.h"
 #include "enemies/playercheck.h"
 #include "enemies/reshoot.h"
 #include "enemies/sendsignaltoboss.h"
@@ -29,6 +31,8 @@ void registerEnemiesTypes() {
     r.add<icelance>("icelance");
     r.add<lancecont>("lancecont");
     r.add<lazer>("lazer");
+    r.add<lazergun>("lazergun");
+    r.add<fxlifetime>("fxlifetime");
 }
 
 }  // namespace gloam

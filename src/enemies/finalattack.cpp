@@ -10,7 +10,8 @@
 
 namespace gloam {
 
-void flyAndStrike(Component& self, const std::shared_ptr<Template>& explosion, std::optional<RaycastHit>& hit) {
+void flyAndStrike(Component& self, const std::shared_ptr<Template>& explosion,
+                  std::optional<RaycastHit>& hit) {
     Node& n = self.node();
     World& w = self.world();
     n.setPosition(n.position() + n.forward() * finalattack::kStep);

@@ -15,7 +15,8 @@ class Template;
 
 // The frame step shared by the witch's projectile and the returned one: move, look ahead, explode or be
 // caught, and go.
-void flyAndStrike(Component& self, const std::shared_ptr<Template>& explosion, std::optional<RaycastHit>& hit);
+void flyAndStrike(Component& self, const std::shared_ptr<Template>& explosion,
+                  std::optional<RaycastHit>& hit);
 
 class finalattack : public Component {
   public:

@@ -28,14 +28,25 @@ void fireBall::update() {
     node().translate(-node().forward() / speed, Space::Self);
     const Vec3 from = node().position();
     const Vec3 u = node().up();
-    const LayerMask mask = ~ignore;
-    hit = Physics::raycast(world(), from, u, kRay, mask);
-    hit1 = Physics::raycast(world(), from, u - Vec3(kSideTilt, 0, 0), kRay, mask);
-    hit2 = Physics::raycast(world(), from, u + Vec3(kSideTilt, 0, 0), kRay, mask);
+    hit = cast(from, u);
+    hit1 = cast(from, u - Vec3(kSideTilt, 0, 0));
+    hit2 = cast(from, u + Vec3(kSideTilt, 0, 0));
     // Every ray acts on its own: two rays on one crate make two bounced copies and two bursts.
     bool ended = false;
     for (const auto* h : {&hit, &hit1, &hit2}) ended = handle(*h) || ended;
     if (ended) world().destroy(&node());
+}
+
+std::optional<RaycastHit> fireBall::cast(const Vec3& from, const Vec3& direction) const {
+    const Node* skip = bouncedoff.get();
+    if (!skip) return Physics::raycast(world(), from, direction, kRay, ~ignore);
+    std::optional<RaycastHit> nearest;
+    for (RaycastHit& h : Physics::raycastAll(world(), from, direction, kRay, ~ignore)) {
+        const Node* owner = h.node ? h.node.get() : (h.collider ? &h.collider->node() : nullptr);
+        if (owner == skip || (h.collider && &h.collider->node() == skip)) continue;
+        if (!nearest || h.distance < nearest->distance) nearest = std::move(h);
+    }
+    return nearest;
 }
 
 bool fireBall::handle(const std::optional<RaycastHit>& h) {
@@ -43,9 +54,10 @@ bool fireBall::handle(const std::optional<RaycastHit>& h) {
     Node& other = h->collider->node();
     if (other.compareTag("Player"))
         if (auto* victim = other.getComponentInParent<PlayerController>())
-            // Owned by the fire ball, which is gone at the end of this frame: only the burn's first step runs.
+            // Owned by the fire ball, which is gone at the end of this frame: only the burn's first step
+            // runs.
             startRoutine(victim->burn());
-    if (other.compareTag("Moveable")) bounce();
+    if (other.compareTag("Moveable")) bounce(h->node ? *h->node : other);
     if (other.compareTag("Shootable")) {
         if (!kLastAttackChange.call(other) && h->node) kLastAttackChange.call(*h->node);
     }
@@ -53,20 +65,27 @@ bool fireBall::handle(const std::optional<RaycastHit>& h) {
     return true;
 }
 
-void fireBall::bounce() {
+void fireBall::bounce(Node& crate) {
     const std::string& self = node().templateName();
     if (self.empty()) {
-        logWarning("fireBall: " + node().path() + " was not spawned from a template, so it cannot bounce a copy");
+        logWarning("fireBall: " + node().path() +
+                   " was not spawned from a template, so it cannot bounce a copy");
         return;
     }
     Node* copy = world().instantiate(*world().assets().load<Template>(self), node().position(),
                                      eulerToQuat(Vec3(-90, 0, 0)));
     if (!copy) return;
-    if (auto* f = copy->getComponent<fireBall>()) f->setEnabled(true);
+    if (auto* f = copy->getComponent<fireBall>()) {
+        f->bouncedoff = &crate;
+        f->setEnabled(true);
+    }
 }
 
 void fireBall::reflect(Reflector<fireBall>& r) {
-    r.field("ignore", &fireBall::ignore).field("fireblast", &fireBall::fireblast).state("speed", &fireBall::speed);
+    r.field("ignore", &fireBall::ignore)
+        .field("fireblast", &fireBall::fireblast)
+        .state("speed", &fireBall::speed)
+        .state("bouncedoff", &fireBall::bouncedoff);
 }
 
 }  // namespace gloam

@@ -13,9 +13,9 @@ class Template;
 
 class icelance : public Component {
   public:
-    static constexpr float kEvery = 0.8f;   // s of real time between lances
-    static constexpr float kMinScale = 1;   // each axis of a lance's scale is drawn from here
-    static constexpr float kMaxScale = 3;   // to here
+    static constexpr float kEvery = 0.8f;  // s of real time between lances
+    static constexpr float kMinScale = 1;  // each axis of a lance's scale is drawn from here
+    static constexpr float kMaxScale = 3;  // to here
 
     std::shared_ptr<Template> lance;  // carries lancecont; tagged "ice"
 

@@ -15,8 +15,8 @@ class Template;
 
 class reshoot : public Component {
   public:
-    static constexpr float kHold = 3;        // s of game time the returned projectile waits before flying
-    static constexpr float kMaxPitch = 43;   // degrees either way before the crate is set upright
+    static constexpr float kHold = 3;       // s of game time the returned projectile waits before flying
+    static constexpr float kMaxPitch = 43;  // degrees either way before the crate is set upright
 
     std::shared_ptr<Template> attack;  // the returned projectile; carries witchfinalattack
     Ref<Node> point;                   // where it is spawned (position and rotation)
