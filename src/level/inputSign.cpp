@@ -92,10 +92,9 @@ void inputSign::show(const SignLook& look) {
     shown_ = true;
     setText(label, look.label);
     if (cap) {
-        const bool round =
-            look.device == InputDevice::Gamepad && action != SignAction::walk && action != SignAction::ladder;
         float radius = keyRadius;
-        if (round) radius = buttonRadius > 0 ? buttonRadius : (rect_ ? rect_->size().y * 0.5f : keyRadius);
+        if (look.device == InputDevice::Gamepad)
+            radius = buttonRadius > 0 ? buttonRadius : (rect_ ? rect_->size().y * 0.5f : keyRadius);
         cap->cornerRadius = radius;
     }
     logEvent("sign", signActionName(action) + " " +
