@@ -3,6 +3,7 @@
 #include "level/Tutorial.h"
 #include "level/checkPoint.h"
 #include "level/controlsSetup.h"
+#include "level/inputSign.h"
 #include "level/popup.h"
 #include "player/CameraControl.h"
 #include "player/CameraShake.h"
@@ -15,6 +16,7 @@ void registerLevelTypes() {
     r.add<controlsSetup>("controlsSetup");
     r.add<checkPoint>("checkPoint");
     r.add<popup>("popup");
+    r.add<inputSign>("inputSign");
     r.add<Tutorial>("Tutorial");
     r.add<CameraControl>("CameraControl");
     r.add<CameraShake>("CameraShake");

@@ -22,6 +22,7 @@
 #include "player/CameraControl.h"
 #include "player/CameraShaker.h"
 #include "player/FixedJoystick.h"
+#include "player/PlayerKeys.h"
 
 namespace gloam {
 
@@ -176,8 +177,9 @@ void PlayerController::update() {
 
 void PlayerController::actionstep() {
     Input& in = world().input();
-    if (in.getKeyDown(KeyCode::Space) || in.getKeyDown(tempset.jump)) jumphandling(kKeyJump);
-    if (in.getKeyDown(KeyCode::LeftShift) || in.getKeyDown(KeyCode::F) || in.getKeyDown(tempset.action))
+    if (in.getKeyDown(PlayerKeys::Jump) || in.getKeyDown(tempset.jump)) jumphandling(kKeyJump);
+    if (in.getKeyDown(PlayerKeys::GrabAlt) || in.getKeyDown(PlayerKeys::Grab) ||
+        in.getKeyDown(tempset.action))
         pushpull();
 }
 
@@ -196,26 +198,26 @@ Vec2 PlayerController::joystickValue() const {
 
 bool PlayerController::rightHeld() const {
     const Input& in = world().input();
-    return in.getKey(KeyCode::D) || in.getAxis("Horizontal") > 0 || joystickValue().x > 0.01f;
+    return in.getKey(PlayerKeys::Right) || in.getAxis("Horizontal") > 0 || joystickValue().x > 0.01f;
 }
 
 bool PlayerController::leftHeld() const {
     if (rightHeld()) return false;
     const Input& in = world().input();
-    return in.getKey(KeyCode::A) || in.getAxis("Horizontal") < 0 || joystickValue().x < -0.01f;
+    return in.getKey(PlayerKeys::Left) || in.getAxis("Horizontal") < 0 || joystickValue().x < -0.01f;
 }
 
 // The stick axis "Vertical" is negative upwards, the opposite of the on-screen joystick.
 bool PlayerController::upHeld() const {
     if (!climbing) return false;
     const Input& in = world().input();
-    return in.getKey(KeyCode::W) || in.getAxis("Vertical") < 0 || joystickValue().y > 0.01f;
+    return in.getKey(PlayerKeys::Up) || in.getAxis("Vertical") < 0 || joystickValue().y > 0.01f;
 }
 
 bool PlayerController::downHeld() const {
     if (!climbing || upHeld()) return false;
     const Input& in = world().input();
-    return in.getKey(KeyCode::S) || in.getAxis("Vertical") > 0 || joystickValue().y < -0.01f;
+    return in.getKey(PlayerKeys::Down) || in.getAxis("Vertical") > 0 || joystickValue().y < -0.01f;
 }
 
 // --- Small shared helpers

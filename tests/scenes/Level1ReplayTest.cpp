@@ -102,4 +102,16 @@ TEST_F(Level1Replay, DiesOnEveryHazardAndResumesAtTheCheckpoint) {
     EXPECT_EQ(keys.at("canchkpnt"), "bool true");
 }
 
+TEST_F(Level1Replay, SignsSwitchBetweenKeyboardKeysAndGamepadButtons) {
+    const GameRun run = play("level1_signs.txt");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> jumpSign;
+    for (const Event& e : only(events(run.out), "sign"))
+        if (e.details.rfind("jump ", 0) == 0) jumpSign.push_back(std::to_string(e.frame) + " " + e.details);
+    // The first run's binding (jump on button 2), shown from the frame the button is pressed.
+    EXPECT_EQ(jumpSign, (std::vector<std::string>{"0 jump keyboard Space", "30 jump gamepad 2",
+                                                  "60 jump keyboard Space"}))
+        << run.out;
+}
+
 }  // namespace

@@ -115,14 +115,14 @@ def shaft(s):
     s.wait(40).up("D")
 
 
-def plateau_to_pit(s, run=55):
+def plateau_to_pit(s, run=90, on=115):
     s.note("over the fire pit, then down into the crate pit")
-    s.down("D").wait(run).tap("SPACE").wait(150).up("D").wait(30)
+    s.down("D").wait(run).tap("SPACE").wait(on).up("D").wait(30)
 
 
-def crate_pit(s):
-    s.note("the crate sits in the corner: pull it out")
-    s.hold("A", 8).wait(6).tap("F").wait(10).hold("D", 240).wait(4).tap("F").wait(6)
+def crate_pit(s, back=8):
+    s.note("the crate sits in the corner: walk back to it and pull it out")
+    s.hold("A", back).wait(6).tap("F").wait(10).hold("D", 240).wait(4).tap("F").wait(6)
     s.note("step back, jump over it, land behind it")
     s.hold("D", 12).wait(4).down("A").tap("SPACE").wait(44).up("A").wait(45)
     s.note("push it to the ledge wall")
@@ -210,8 +210,9 @@ def deaths(path):
     restart(s, "Checkpoint")
 
     s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the crusher")
-    plateau_to_pit(s, run=46)
-    crate_pit(s)
+    plateau_to_pit(s, run=81)
+    # From a standing start at checkpoint 1 the jump lands farther into the pit: a longer way back to the crate.
+    crate_pit(s, back=21)
     onto_ledge(s)
     ladder(s)
     s.wait_phase(3.0, 1.2).down("D").wait(80).up("D")

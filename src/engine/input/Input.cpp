@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gloam {
 
@@ -18,6 +19,10 @@ float Input::getAxis(std::string_view name) const {
 
 void Input::press(int code) {
     if (!valid(code)) return;
+    if (KeyCode::isJoystickButton(code))
+        lastDevice_ = InputDevice::Gamepad;
+    else if (!KeyCode::isMouseButton(code))
+        lastDevice_ = InputDevice::Keyboard;
     if (!pendingHeld_[code]) pendingDown_[code] = true;
     pendingHeld_[code] = true;
     // Tapped twice between two frames: one longer press, its release still to come.
@@ -31,6 +36,8 @@ void Input::release(int code) {
 }
 
 void Input::setAxis(const std::string& name, float value) {
+    // Only the gamepad's stick sets the named axes; a stick resting near its centre is not a deliberate use.
+    if (std::abs(value) >= kStickInUse) lastDevice_ = InputDevice::Gamepad;
     axes_[name] = std::clamp(value, -1.0f, 1.0f);
 }
 

@@ -15,6 +15,9 @@ namespace gloam {
 
 class World;
 
+// The kind of device the player last used: the one whose keys or buttons the game should show.
+enum class InputDevice { Keyboard, Gamepad };
+
 // A source of input events, polled once per frame just before the frame's input is sampled.
 class InputBackend {
   public:
@@ -49,12 +52,17 @@ class Input {
     bool hasTouchScreen() const { return touchScreen_; }
     void setTouchScreen(bool present) { touchScreen_ = present; }
 
+    // The device of the latest key press or stick movement (the keyboard until a gamepad is used). Mouse
+    // buttons and touches leave it as it is: pointing at a menu says nothing about the keys in hand.
+    InputDevice lastDevice() const { return lastDevice_; }
+
     void addBackend(std::unique_ptr<InputBackend> backend) { backends_.push_back(std::move(backend)); }
     const std::vector<std::unique_ptr<InputBackend>>& backends() const { return backends_; }
     // Polls the back ends and fixes this frame's held / down / up sets.
     void sample(World& world, uint64_t frame);
 
   private:
+    static constexpr float kStickInUse = 0.5f;
     static bool valid(int code) { return code > 0 && code < KeyCode::Max; }
     std::array<bool, KeyCode::Max> held_{}, down_{}, up_{};
     std::array<bool, KeyCode::Max> pendingHeld_{}, pendingDown_{}, pendingUp_{};
@@ -62,6 +70,7 @@ class Input {
     std::array<bool, KeyCode::Max> tapped_{};
     std::map<std::string, float, std::less<>> axes_;
     bool touchSeen_ = false, touchScreen_ = false;
+    InputDevice lastDevice_ = InputDevice::Keyboard;
     std::vector<std::unique_ptr<InputBackend>> backends_;
 };
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPainter.h"
+#include "engine/ui/WorldPin.h"
 
 namespace gloam {
 
@@ -105,6 +106,14 @@ void UiSystem::removeCanvas(Canvas* canvas) {
 void UiSystem::addSelectable(Selectable* s) {
     if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end())
         selectables_.push_back(s);
+}
+
+void UiSystem::addPin(WorldPin* p) {
+    if (std::find(pins_.begin(), pins_.end(), p) == pins_.end()) pins_.push_back(p);
+}
+
+void UiSystem::removePin(WorldPin* p) {
+    pins_.erase(std::remove(pins_.begin(), pins_.end(), p), pins_.end());
 }
 
 void UiSystem::removeSelectable(Selectable* s) {
@@ -452,6 +461,8 @@ void UiSystem::frameUpdate(World& world, float) {
 void UiSystem::render(World&) {
     syncTarget();
     if (!target_ || !target_->valid() || !painter_) return;
+    // Here, not in the layout pass: only now do the camera and what it follows stand where they are drawn.
+    for (WorldPin* p : pins_) p->place();
     for (Selectable* s : selectables_) s->refreshTint();
     painter_->begin(*target_);
     std::vector<UiDrawItem>& items = drawScratch_;

@@ -28,6 +28,7 @@ class Raster;
 class Selectable;
 class UiPainter;
 class World;
+class WorldPin;
 
 class UiSystem : public System {
   public:
@@ -94,6 +95,8 @@ class UiSystem : public System {
     void requestFocus(Selectable* s);
     Selectable* focused() const;
     void addFading(Graphic* g);
+    void addPin(WorldPin* p);
+    void removePin(WorldPin* p);
     void setOpenDropdown(Dropdown* d);
     Dropdown* openDropdown() const;
 
@@ -152,6 +155,7 @@ class UiSystem : public System {
     Vec2 screen_;
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
+    std::vector<WorldPin*> pins_;
     std::vector<Ref<Graphic>> fading_;
     Ref<Dropdown> openDropdown_;
     Ref<Selectable> focused_;

@@ -22,6 +22,7 @@
 #include "engine/ui/TextureLoader.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldPin.h"
 
 namespace gloam {
 
@@ -128,6 +129,7 @@ void registerUiTypes() {
     r.add<Dropdown>("Dropdown");
     r.add<Joystick>("Joystick");
     r.add<EventTrigger>("EventTrigger");
+    r.add<WorldPin>("WorldPin");
     registerVerbs();
     registerTextureLoader();
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "TestWorld.h"
 #include "engine/input/SdlInput.h"
 #include "engine/ui/Button.h"
@@ -242,4 +244,50 @@ TEST(SdlInput, ATapWithinOneFrameIsSeenByKeysAndMenus) {
     EXPECT_TRUE(focused("/Canvas/Low"));
     tap(key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN));
     EXPECT_EQ(lowClicks, 1);
+}
+
+// The device in use is what the in-level signs show: keys and pad buttons switch it, a resting or barely
+// touched stick and the mouse do not.
+TEST(SdlInput, TheDeviceInUseFollowsKeysButtonsAndTheStickButNotTheMouse) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    PadWorld w;
+    World& world = w.tw.world();
+    w.tw.step();
+    ASSERT_TRUE(w.input->hasGamepad());
+    const Input& in = world.input();
+    EXPECT_EQ(in.lastDevice(), InputDevice::Keyboard) << "before anything is pressed";
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    const auto mouseClick = [&] {
+        click.type = SDL_MOUSEBUTTONDOWN;
+        w.input->handleEvent(world, click);
+        click.type = SDL_MOUSEBUTTONUP;
+        w.input->handleEvent(world, click);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        InputDevice expected;
+    };
+    const Step steps[] = {
+        {"pad button X", [&] { pad.button(SDL_CONTROLLER_BUTTON_X, true); }, InputDevice::Gamepad},
+        {"mouse click", mouseClick, InputDevice::Gamepad},
+        {"key D", [&] { w.input->handleEvent(world, keyEvent(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D)); },
+         InputDevice::Keyboard},
+        {"stick in its dead zone", [&] { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 3000); }, InputDevice::Keyboard},
+        {"stick barely pushed", [&] { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 9000); }, InputDevice::Keyboard},
+        {"stick pushed left", [&] { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768); }, InputDevice::Gamepad},
+        {"key Space",
+         [&] { w.input->handleEvent(world, keyEvent(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE)); },
+         InputDevice::Keyboard},
+        {"pad button released", [&] { pad.button(SDL_CONTROLLER_BUTTON_X, false); }, InputDevice::Keyboard},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        w.tw.step();
+        EXPECT_EQ(in.lastDevice(), s.expected) << "after " << s.what;
+    }
 }
