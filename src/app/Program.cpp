@@ -208,7 +208,8 @@ int run(const CommandLine& cl) {
     // A window opens as the player left it (a size asked for on the command line wins).
     const std::filesystem::path windowFile = paths.preferencesFile.parent_path() / "window.json";
     std::optional<WindowPlacement> placed = cl.headless ? std::nullopt : loadWindowPlacement(windowFile);
-    if (placed && (cl.sizeGiven || sizeFromRecord)) placed->width = options.width, placed->height = options.height;
+    if (placed && (cl.sizeGiven || sizeFromRecord))
+        placed->width = options.width, placed->height = options.height;
     if (placed) options.width = placed->width, options.height = placed->height;
     installEngineSystems(world, options);
     world.addSystem<SaveFlushAtSceneChange>();
@@ -234,8 +235,10 @@ int run(const CommandLine& cl) {
     if (script) world.input().addBackend(std::move(script));
     const Vec2 startSize = UiSystem::screenSizeOf(world);
     if (recorder) {
-        recorder->comment("Gloamhold: the input of one run; attach it to a bug report. Play it back with: "
-                          "gloamhold --replay " + recorder->file().filename().string());
+        recorder->comment(
+            "Gloamhold: the input of one run; attach it to a bug report. Play it back with: "
+            "gloamhold --replay " +
+            recorder->file().filename().string());
         recorder->runHeader(seed, static_cast<int>(startSize.x), static_cast<int>(startSize.y), firstScene);
         world.input().setRecorder(recorder.get());
     }

@@ -37,7 +37,8 @@ std::unique_ptr<RunRecorder> RunRecorder::start(const std::filesystem::path& fil
         }
     }
     // Non-blocking, so a FIFO with no reader fails at once instead of holding the start-up.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         why = file.string() + ": " + errnoText(errno);
         return nullptr;

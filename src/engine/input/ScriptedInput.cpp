@@ -42,9 +42,9 @@ bool parseFloat(const std::string& s, float& out) {
 
 // Longer than any frame the engine lets through (it caps a frame at a third of a second).
 constexpr double kMaxStep = 10.0;
-constexpr const char* kAppStates[] = {"focus-lost",    "focus-gained",  "gamepad-connected",
+constexpr const char* kAppStates[] = {"focus-lost",           "focus-gained",    "gamepad-connected",
                                       "gamepad-disconnected", "gamepad-present", "gamepad-absent",
-                                      "touch-screen",  "no-touch-screen"};
+                                      "touch-screen",         "no-touch-screen"};
 
 // Reads one `run` part ("seed=5", "size=1280x720", "scene=3") into `h`; returns what is wrong with it.
 std::string readRunPart(const std::string& part, ScriptedInput::RunHeader& h) {
@@ -96,7 +96,8 @@ std::string checkBuiltin(const std::string& verb, const std::vector<std::string>
         return {};
     }
     if (verb == "app") {
-        if (a.size() == 1 && std::find(std::begin(kAppStates), std::end(kAppStates), a[0]) != std::end(kAppStates))
+        if (a.size() == 1 &&
+            std::find(std::begin(kAppStates), std::end(kAppStates), a[0]) != std::end(kAppStates))
             return {};
         std::string known;
         for (const char* st : kAppStates) known += (known.empty() ? "" : ", ") + std::string(st);

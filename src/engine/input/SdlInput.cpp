@@ -28,8 +28,8 @@ enum class PointerAct { down, move, up };
 void sendPointer(World& world, UiSystem& ui, PointerAct act, int64_t id, Vec2 p) {
     static constexpr const char* kActs[] = {"down", "move", "up"};
     if (world.input().isRecording())
-        world.input().record(std::string("pointer ") + kActs[static_cast<int>(act)] + " " + std::to_string(id) +
-                             " " + replayNumber(p.x) + " " + replayNumber(p.y));
+        world.input().record(std::string("pointer ") + kActs[static_cast<int>(act)] + " " +
+                             std::to_string(id) + " " + replayNumber(p.x) + " " + replayNumber(p.y));
     if (act == PointerAct::down)
         ui.pointerDown(id, p);
     else if (act == PointerAct::up)
@@ -300,7 +300,8 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
             }
             if (b == SDL_BUTTON_LEFT && ui) {
                 const Vec2 p = uiPoint(world, e.button.windowID, e.button.x, e.button.y);
-                sendPointer(world, *ui, e.type == SDL_MOUSEBUTTONDOWN ? PointerAct::down : PointerAct::up, -1, p);
+                sendPointer(world, *ui, e.type == SDL_MOUSEBUTTONDOWN ? PointerAct::down : PointerAct::up, -1,
+                            p);
             }
             break;
         }
