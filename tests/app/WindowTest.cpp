@@ -191,8 +191,11 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
         return out;
     };
     EXPECT_EQ(gameLines(slurp(replayLog)), gameLines(slurp(log)));
-    EXPECT_NE(slurp(log).find(" checkpoint 0"), std::string::npos) << "the session got somewhere\n"
-                                                                   << slurp(log);
+    // Where the session got depends on the machine's pace (a checkpoint, a death); that it got somewhere is
+    // what makes the comparison worth something.
+    EXPECT_TRUE(slurp(log).find(" checkpoint ") != std::string::npos ||
+                slurp(log).find(" death ") != std::string::npos)
+        << slurp(log);
     auto saved = [](const gloam::test::TempDir& dir) {
         const std::string out = (dir / "dump.txt").string();
         std::system((std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +

@@ -213,9 +213,6 @@ void SdlInput::recordAppEvents(World& world) {
         in.record(events_.gamepadPresent ? "app gamepad-present" : "app gamepad-absent");
     if (in.hasTouchScreen() != recordedTouchScreen_)
         in.record(in.hasTouchScreen() ? "app touch-screen" : "app no-touch-screen");
-    // A focus change in a frame that also brought it back is still in the state.
-    if (events_.hasFocus != recorded_.hasFocus && !events_.focusLost && !events_.focusGained)
-        in.record(events_.hasFocus ? "app focus-gained" : "app focus-lost");
     recorded_ = events_;
     recordedTouchScreen_ = in.hasTouchScreen();
 }

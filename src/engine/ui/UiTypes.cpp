@@ -27,6 +27,11 @@ namespace gloam {
 
 namespace {
 
+bool toPointerId(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
 bool toFloat(const std::string& s, float& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
@@ -105,7 +110,7 @@ void registerVerbs() {
                 return;
             }
             long long id = 0;
-            std::from_chars(a[1].data(), a[1].data() + a[1].size(), id);
+            toPointerId(a[1], id);
             Vec2 p(0.0f);
             toFloat(a[2], p.x);
             toFloat(a[3], p.y);
@@ -121,8 +126,7 @@ void registerVerbs() {
             long long id = 0;
             float v = 0;
             if (a.size() != 4 || (a[0] != "down" && a[0] != "move" && a[0] != "up") ||
-                std::from_chars(a[1].data(), a[1].data() + a[1].size(), id).ec != std::errc() ||
-                !toFloat(a[2], v) || !toFloat(a[3], v))
+                !toPointerId(a[1], id) || !toFloat(a[2], v) || !toFloat(a[3], v))
                 return "pointer needs down, move or up, an id and X Y in frame pixels (or: pointer cancel)";
             return {};
         });

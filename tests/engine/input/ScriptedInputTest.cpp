@@ -85,6 +85,7 @@ TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
         {"3 pointer down -1 20", "replay:1: pointer needs down, move or up"},
         {"3 pointer press -1 20 30", "replay:1: pointer needs down, move or up"},
         {"3 pointer down x 20 30", "replay:1: pointer needs down, move or up"},
+        {"3 pointer down 12x 20 30", "replay:1: pointer needs down, move or up"},
         {"3 pointer up -1 20 nan", "replay:1: pointer needs down, move or up"},
     };
     for (auto& [text, expected] : cases) {
