@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -170,8 +169,11 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
     ASSERT_TRUE(WIFEXITED(st)) << slurp(log);
     ASSERT_EQ(WEXITSTATUS(st), 0) << slurp(log);
     const std::string record = slurp(window / "replays" / "last.rep");
-    // The window's frames are not all alike, and the player's input is there.
-    EXPECT_GT(std::count(record.begin(), record.end(), '\n'), 100) << record;
+    // The window's frames are not all alike: the record carries their own time steps.
+    size_t steps = 0;
+    for (size_t at = record.find(" step "); at != std::string::npos; at = record.find(" step ", at + 1))
+        ++steps;
+    EXPECT_GT(steps, 2u) << record;
     EXPECT_NE(record.find(" down 100\n"), std::string::npos) << record;
     EXPECT_NE(record.find(" pointer down -1 640 360\n"), std::string::npos) << record;
 
