@@ -18,7 +18,9 @@ const char* CommandLine::usage() {
            "  --headless               no window: software rendering, silent audio, fixed 1/60 s frames\n"
            "  --scene N                start at build index N (default 0, the start-up scene)\n"
            "  --data-dir DIR           keep saved data and preferences under DIR\n"
-           "  --replay FILE            scripted input (see README)\n"
+           "  --replay FILE            scripted input or a recorded run (see README)\n"
+           "  --record FILE            write this run's input to FILE (every run without --replay\n"
+           "                           writes it to DATA/replays/last.rep)\n"
            "  --frames N | --seconds S stop after N frames or S seconds of game clock\n"
            "  --screenshot FILE        write a PNG of the last frame\n"
            "  --screenshot-every N DIR write a PNG every N frames into DIR\n"
@@ -80,6 +82,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
             if ((v = needPath(i, a))) c.assets = *v;
         } else if (a == "--replay") {
             if ((v = needPath(i, a))) c.replay = *v;
+        } else if (a == "--record") {
+            if ((v = needPath(i, a))) c.record = *v;
         } else if (a == "--frames") {
             int64_t n = 0;
             if ((v = need(i, a)) && (!number(*v, n) || n < 0)) error = "--frames needs a count";
@@ -97,6 +101,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
                 error = "--screenshot-every needs a frame count and a folder";
             if (error.empty() && (v = needPath(i, a))) c.screenshotDir = *v;
         } else if (a == "--seed") {
+            c.seedGiven = true;
             if ((v = need(i, a)) && !number(*v, c.seed)) error = "--seed needs a number";
         } else if (a == "--size") {
             c.sizeGiven = true;

@@ -20,12 +20,14 @@ struct CommandLine {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;      // asset folder instead of the built-in one
     std::optional<std::string> replay;      // scripted input file
+    std::optional<std::string> record;      // the run's input goes here instead of DATA/replays/last.rep
     std::optional<int64_t> frames;          // stop after this many frames
     std::optional<double> seconds;          // stop after this much game-clock time
     std::optional<std::string> screenshot;  // PNG written after the last frame
     int screenshotEvery = 0;                // with screenshotDir: a PNG every N frames
     std::optional<std::string> screenshotDir;
     uint64_t seed = 1;
+    bool seedGiven = false;  // --seed given: it wins over the seed a replay was recorded with
     int width = 1280, height = 720;
     bool sizeGiven = false;  // --size given: it wins over the window size kept from the last run
 

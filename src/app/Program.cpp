@@ -19,6 +19,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/RunRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/reflect/NamedOperation.h"
@@ -94,6 +95,32 @@ std::string framePng(const std::string& dir, uint64_t frame) {
     return (std::filesystem::path(dir) / name).string();
 }
 
+// Where every run keeps its input for a bug report, beside the saves (DATA/replays/last.rep).
+std::filesystem::path replaysFolder(const DataPaths& paths) {
+    return paths.saveDir.parent_path() / "replays";
+}
+
+// The record of this run's input: the file --record names, else DATA/replays/last.rep (the one before kept as
+// previous.rep). A played-back run keeps the player's last real session and writes none unless asked, and a
+// data folder that cannot be written gets none. Null when there is none; `failed` when --record's file could
+// not be started (the automatic record only warns).
+std::unique_ptr<RunRecorder> startRecord(const CommandLine& cl, const DataPaths& paths, bool writable,
+                                         bool& failed) {
+    failed = false;
+    if (!cl.record && (cl.replay || !writable)) return nullptr;
+    const std::filesystem::path dir = replaysFolder(paths);
+    std::string why;
+    auto recorder = cl.record ? RunRecorder::start(*cl.record, std::nullopt, why)
+                              : RunRecorder::start(dir / "last.rep", dir / "previous.rep", why);
+    if (!recorder && cl.record) {
+        logError("cannot record the run's input: " + why);
+        failed = true;
+    } else if (!recorder) {
+        logWarning("this run's input is not recorded: " + why);
+    }
+    return recorder;
+}
+
 // One line on standard error and, when the player is at a window rather than a terminal, a message box
 // they dismiss.
 void tellPlayer(const CommandLine& cl, const std::string& message) {
@@ -113,6 +140,14 @@ int run(const CommandLine& cl) {
         misnamed = true;
     }
     if (misnamed) return 2;
+    // Read before anything starts: a recorded run says how it was started (seed, frame size, scene), and an
+    // option given on the command line wins over it.
+    std::unique_ptr<ScriptedInput> script;
+    if (cl.replay) script = std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay));
+    const ScriptedInput::RunHeader recorded = script ? script->header() : ScriptedInput::RunHeader{};
+    const uint64_t seed = cl.seedGiven ? cl.seed : recorded.seed.value_or(cl.seed);
+    const int firstScene = cl.sceneGiven ? cl.scene : recorded.scene.value_or(cl.scene);
+    const bool sizeFromRecord = !cl.sizeGiven && recorded.width && recorded.height;
     const std::filesystem::path assetRoot =
         cl.assets ? std::filesystem::path(*cl.assets) : Assets::defaultRoot();
     const GameSettings game = GameSettings::load(assetRoot);
@@ -144,6 +179,11 @@ int run(const CommandLine& cl) {
         preferences().setUnwritable(lockWhy);
     }
 
+    bool recordFailed = false;
+    std::unique_ptr<RunRecorder> recorder =
+        startRecord(cl, paths, locked != DataFolderLock::Outcome::Unwritable, recordFailed);
+    if (recordFailed) return kOutputFailed;
+
     EventLog::instance().setEnabled(cl.log);
     if (cl.log) saveStore().setSaveObserver([](const std::string& key) { logEvent("save", key); });
 
@@ -157,18 +197,19 @@ int run(const CommandLine& cl) {
 
     World world(assetRoot);
     game.apply(world);
-    world.random().seed(cl.seed);
-    world.cosmeticRandom().seed(cl.seed ^ 0x9e3779b97f4a7c15ull);
+    world.random().seed(seed);
+    world.cosmeticRandom().seed(seed ^ 0x9e3779b97f4a7c15ull);
 
     EngineOptions options;
     options.headless = cl.headless;
     options.draw = cl.draw;
-    options.width = cl.width;
-    options.height = cl.height;
+    options.width = sizeFromRecord ? *recorded.width : cl.width;
+    options.height = sizeFromRecord ? *recorded.height : cl.height;
     // A window opens as the player left it (a size asked for on the command line wins).
     const std::filesystem::path windowFile = paths.preferencesFile.parent_path() / "window.json";
     std::optional<WindowPlacement> placed = cl.headless ? std::nullopt : loadWindowPlacement(windowFile);
-    if (placed && cl.sizeGiven) placed->width = cl.width, placed->height = cl.height;
+    if (placed && (cl.sizeGiven || sizeFromRecord))
+        placed->width = options.width, placed->height = options.height;
     if (placed) options.width = placed->width, options.height = placed->height;
     installEngineSystems(world, options);
     world.addSystem<SaveFlushAtSceneChange>();
@@ -190,19 +231,39 @@ int run(const CommandLine& cl) {
         }
     }
     if (!cl.headless) installWindowInput(world);
-    if (cl.replay)
-        world.input().addBackend(std::make_unique<ScriptedInput>(ScriptedInput::fromFile(*cl.replay)));
+    const ScriptedInput* playback = script.get();
+    if (script) world.input().addBackend(std::move(script));
+    const Vec2 startSize = UiSystem::screenSizeOf(world);
+    if (recorder) {
+        recorder->comment(
+            "Gloamhold: the input of one run; attach it to a bug report. Play it back with: "
+            "gloamhold --replay " +
+            recorder->file().filename().string());
+        recorder->runHeader(seed, static_cast<int>(startSize.x), static_cast<int>(startSize.y), firstScene);
+        world.input().setRecorder(recorder.get());
+    }
+    struct RecordScope {
+        World& world;
+        RunRecorder* recorder;
+        ~RecordScope() {
+            if (!recorder) return;
+            world.input().setRecorder(nullptr);
+            if (std::string why = recorder->finish(); !why.empty())
+                logWarning("this run's input record is incomplete: " + why);
+        }
+    } recordScope{world, recorder.get()};
 
     // The start-up scene configures the save store; starting elsewhere (a developer's shortcut) does it here.
-    if (cl.scene != 0) saveStore().configure(game.saveStore);
+    if (firstScene != 0) saveStore().configure(game.saveStore);
 
     world.scenes().loadBuildList();
-    world.scenes().loadSceneNow(cl.scene);
+    world.scenes().loadSceneNow(firstScene);
 
     using Clock = std::chrono::steady_clock;
     FramePacer pacer;
     auto lastTick = Clock::now();
     double clock = 0;
+    bool sizeNoted = false;
     for (int64_t frame = 0;; ++frame) {
         if (cl.frames && *cl.frames == 0) break;
         double dt = kHeadlessFrame;
@@ -212,6 +273,11 @@ int run(const CommandLine& cl) {
             lastTick = now;
             if (frame == 0) dt = kHeadlessFrame;
         }
+        // A recorded run's own steps, so whatever waits on either clock (physics steps, real-time waits)
+        // comes out as it did.
+        if (playback)
+            if (std::optional<double> step = playback->stepAt(static_cast<uint64_t>(frame))) dt = *step;
+        if (recorder) recorder->step(static_cast<uint64_t>(frame), dt);
         if (window) window->update();
         world.frame(dt);
         clock += dt;
@@ -224,6 +290,19 @@ int run(const CommandLine& cl) {
         if (last && cl.listUi) listUi(world);
         if (last && cl.screenshot && !screen->savePng(*cl.screenshot)) return kOutputFailed;
         screen->present();
+        if (recorder) {
+            // A playback at the size the run started with cannot follow a window resized on the desktop;
+            // the record says so where it happened.
+            if (const Vec2 size = UiSystem::screenSizeOf(world); size != startSize && !sizeNoted) {
+                recorder->comment("the frame became " + std::to_string(int(size.x)) + "x" +
+                                  std::to_string(int(size.y)) + " at frame " + std::to_string(frame) +
+                                  "; pointer positions after this are in the new size");
+                sizeNoted = true;
+            }
+            // A run that ends by its frame count or clock ends in the same frame when played back.
+            if (last && !world.quitRequested()) recorder->record(static_cast<uint64_t>(frame), "quit");
+            recorder->endFrame(static_cast<uint64_t>(frame));
+        }
         if (last) break;
         if (!cl.headless && !cl.fast)
             pacer.wait(world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60);

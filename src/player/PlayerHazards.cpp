@@ -108,6 +108,8 @@ void PlayerController::finish() {
             kEndGraveyard.call(maincam->node());
             d = 6;
         }
+    // The moment the finish is reached, so a log shows the panel's delay after it.
+    logEvent("finish", d == 6 ? "6" : "0.2");
     if (control) control->lvlcomplete(d);
 }
 

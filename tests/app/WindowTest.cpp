@@ -139,3 +139,71 @@ TEST(Window, NoSoundCardGivesOneLineOfOurOwn) {
     EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
     EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
 }
+
+// A player's session in a window (keys held and tapped, the pause key, a click) is recorded as it goes and
+// plays back headless, from its file alone, to the same log and the same saved data.
+TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by scripts/setup";
+    gloam::test::TempDir window, headless;
+    for (const auto* dir : {&window, &headless})
+        ASSERT_EQ(std::system((std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
+                               GLOAMHOLD_BIN " --headless --no-draw --scene 2 --frames 5 --data-dir " +
+                               dir->path().string())
+                                  .c_str()),
+                  0);
+    const std::string d = "$D";
+    const std::string log = (window / "game.log").string();
+    const std::string script =
+        startServer("1280x720x24") + "DISPLAY=" + d +
+        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN
+        " --scene 6 --seconds 9 --log --data-dir " +
+        window.path().string() + " 2>" + log + " & game=$!; for i in $(seq 50); do w=$(DISPLAY=" + d +
+        " xdotool search --name Gloamhold 2>/dev/null | head -1); [ -n \"$w\" ] && break; sleep 0.1; done; "
+        "sleep 0.8; DISPLAY=" +
+        d +
+        " xdotool keydown --window \"$w\" d sleep 1.2 key --window \"$w\" space sleep 1.5 keyup --window "
+        "\"$w\" d sleep 0.3 keydown --window \"$w\" a sleep 0.6 keyup --window \"$w\" a key --window "
+        "\"$w\" Escape sleep 0.5 mousemove --window \"$w\" 640 360 click 1 sleep 0.3 key --window \"$w\" "
+        "Escape; wait $game; status=$?; kill $xvfb; exit $status";
+    const int st = std::system(("bash -c '" + script + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(st)) << slurp(log);
+    ASSERT_EQ(WEXITSTATUS(st), 0) << slurp(log);
+    const std::string record = slurp(window / "replays" / "last.rep");
+    // The window's frames are not all alike: the record carries their own time steps.
+    size_t steps = 0;
+    for (size_t at = record.find(" step "); at != std::string::npos; at = record.find(" step ", at + 1))
+        ++steps;
+    EXPECT_GT(steps, 2u) << record;
+    EXPECT_NE(record.find(" down 100\n"), std::string::npos) << record;
+    EXPECT_NE(record.find(" pointer down -1 640 360\n"), std::string::npos) << record;
+
+    const std::string replayLog = (headless / "game.log").string();
+    const int played = std::system((std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
+                                    GLOAMHOLD_BIN " --headless --no-draw --log --replay " +
+                                    (window / "replays" / "last.rep").string() + " --data-dir " +
+                                    headless.path().string() + " 2>" + replayLog)
+                                       .c_str());
+    ASSERT_EQ(played, 0) << slurp(replayLog);
+    // The window's own lines (its size, fullscreen) have no headless counterpart.
+    auto gameLines = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" window ") == std::string::npos) out += line + "\n";
+        return out;
+    };
+    EXPECT_EQ(gameLines(slurp(replayLog)), gameLines(slurp(log)));
+    // Where the session got depends on the machine's pace (a checkpoint, a death); that it got somewhere is
+    // what makes the comparison worth something.
+    EXPECT_TRUE(slurp(log).find(" checkpoint ") != std::string::npos ||
+                slurp(log).find(" death ") != std::string::npos)
+        << slurp(log);
+    auto saved = [](const gloam::test::TempDir& dir) {
+        const std::string out = (dir / "dump.txt").string();
+        std::system((std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ") +
+                     GLOAMHOLD_BIN " --dump-save --data-dir " + dir.path().string() + " >" + out + " 2>&1")
+                        .c_str());
+        return slurp(out);
+    };
+    EXPECT_EQ(saved(headless), saved(window));
+}

@@ -83,6 +83,30 @@ TEST(Language, ScreenStoresEnglishAtStartAndSwitchesTextsOnEachPress) {
     EXPECT_EQ(textOf(tw, "/Canvas/Ok"), "확인");
 }
 
+// The two fixed orders, whole: the language screen's button index and the settings drop-down's index (the
+// lookup order) of each of the ten values.
+TEST(Language, BothOrdersNumberAllTenLanguages) {
+    struct Row {
+        const char* value;
+        size_t dropDown, button;
+    };
+    const Row rows[] = {{"English", 0, 1}, {"Dutch", 1, 2},      {"French", 2, 7},  {"Spanish", 3, 4},
+                        {"German", 4, 3},  {"Portuguese", 5, 6}, {"Italian", 6, 5}, {"Russian", 7, 0},
+                        {"Chinese", 8, 8}, {"Korean", 9, 9}};
+    test::StoreSandbox sandbox;
+    test::TestWorld tw;
+    tw.load(languageScene(), "Language", 1);
+    tw.step();
+    auto* ls = tw.find("/Lang")->getComponent<langselect>();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(Language::LookupOrder[r.dropDown], r.value);
+        EXPECT_EQ(Language::ButtonOrder[r.button], r.value);
+        ls->sellang(static_cast<int>(r.button));
+        EXPECT_EQ(preferences().getString(PrefKeys::Language), r.value);
+    }
+}
+
 TEST(Language, ConfirmShowsTheNoticeThenLoadsTheNextSceneOnceEvenWhenPressedTwice) {
     test::StoreSandbox sandbox;
     test::TempDir dir;

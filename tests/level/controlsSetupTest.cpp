@@ -103,6 +103,30 @@ TEST(LevelFlow, CoinsShortOfThePriceOnlyAskAndTheStoreAnswerRefreshesTheBalance)
     EXPECT_EQ(LevelFixture::savedCoins(), 19);
 }
 
+// The price is 10 on a first restart: coins of exactly the price are enough, and leave none.
+TEST(LevelFlow, CoinsAtThePriceEdgePayAndReloadOnlyFromThePriceUp) {
+    struct Case {
+        int32_t coins;
+        bool reloads;
+        int32_t left;
+    };
+    for (const Case c : {Case{9, false, 9}, Case{10, true, 0}, Case{11, true, 1}}) {
+        SCOPED_TRACE(c.coins);
+        LevelFixture f;
+        LevelFixture::setCoins(c.coins);
+        saveStore().save(SaveKeys::Curchkpnt, int32_t{1});
+        saveStore().save(SaveKeys::Canchkpnt, true);
+        f.enter();
+        ASSERT_EQ(f.hud().coinsforrestart, 10);
+        Node* hudBefore = f.tw.find("/HUD");
+        f.hud().restartfromchkpoint();
+        f.tw.step();
+        EXPECT_EQ(f.tw.find("/HUD") != hudBefore, c.reloads);
+        EXPECT_EQ(LevelFixture::savedCoins(), c.left);
+        EXPECT_EQ(saveStore().loadInt(SaveKeys::Curcoins), c.reloads ? 20 : 10);
+    }
+}
+
 TEST(LevelFlow, ASecondDeathVibratesAgainButShowsTheGameOverOnce) {
     LevelFixture f;
     test::EventCapture log;

@@ -119,6 +119,25 @@ TEST(CameraControl, ZoomFollowsThePaceDivisor) {
     EXPECT_LT(air, 5.0f + 1.4f * 5.0f);
 }
 
+// Settled, the size is MinimumZoom + f * (MaximumZoom - MinimumZoom) with f = 0 at the resting pace 12 and
+// |pace| / 10 at any other (5 and 10 here).
+TEST(CameraControl, SettledZoomMatchesThePaceFormula) {
+    struct Case {
+        float pace, size;
+    };
+    const Case cases[] = {{12, 5}, {-12, 5}, {14, 12},  {-14, 12},
+                          {8, 9},  {10, 10}, {1, 5.5f}, {12.5f, 11.25f}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.pace);
+        CameraFixture f;
+        f.pc().walkingSpeed = c.pace;
+        // The smoothing restarts from rest each step, so it closes about 0.45 % of the gap a step: a minute.
+        f.step(3000);
+        EXPECT_NEAR(f.camera().orthographicSize, c.size, 1e-3f);
+        EXPECT_NEAR(f.cc()._currentZoom, c.size, 1e-3f);
+    }
+}
+
 TEST(CameraControl, ShakeStartsWithinIntensityTimesDurationAndStopsAfterAQuarterSecond) {
     CameraFixture f;
     f.cc().TeleportCameraToTarget();

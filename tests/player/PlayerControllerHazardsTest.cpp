@@ -16,15 +16,6 @@ namespace gloam::test {
 namespace {
 
 // Stand-ins for the story and mechanics components the character reaches by their registered names.
-struct TestGraveyard : Component {
-    int ends = 0;
-    void End() { ++ends; }
-    static void reflect(Reflector<TestGraveyard>& r) { r.method("End", &TestGraveyard::End); }
-};
-struct TestTeleporter : Component {
-    Ref<Node> target;
-    static void reflect(Reflector<TestTeleporter>& r) { r.field("target", &TestTeleporter::target); }
-};
 // A flame thrower's side of `burn`: it starts the sequence on itself.
 struct TestFlame : Component {
     static void reflect(Reflector<TestFlame>&) {}
@@ -33,15 +24,10 @@ struct TestFlame : Component {
 
 class PlayerHazards : public PlayerTest {
   protected:
-    PlayerHazards() {
-        fakeGraveyard = useStandIn<TestGraveyard>("graveyardcontroller");
-        fakeTeleporter = useStandIn<TestTeleporter>("teleporter");
-        useStandIn<TestFlame>("TestFlame");
-    }
+    PlayerHazards() { useStandIn<TestFlame>("TestFlame"); }
     Material& bodyMaterial() {
         return *tw->find("/Player/Body")->getComponent<SkinnedMeshRenderer>()->material();
     }
-    bool fakeGraveyard, fakeTeleporter;
 };
 
 TEST_F(PlayerHazards, EachDeathShowsTheGameOverPanelAfterItsDelay) {
@@ -206,9 +192,8 @@ TEST_F(PlayerHazards, FinishCompletesTheLevelAfterItsDelay) {
         const double shown = stepUntilActive("/HUD/Complete");
         EXPECT_NEAR(shown - t0, graveyard ? 6 : 0.2, 1.5 / 60);
         EXPECT_EQ(count("complete"), 1);
-        if (graveyard && fakeGraveyard) {
-            EXPECT_EQ(tw->find("/Camera")->getComponent<TestGraveyard>()->ends, 1);
-        }
+        // The graveyard's own ending runs there (it hides the character); elsewhere the character stays.
+        EXPECT_EQ(tw->find("/Player")->activeSelf(), !graveyard);
     }
 }
 
@@ -221,7 +206,6 @@ TEST_F(PlayerHazards, TeleportDissolvesMovesReappearsAndIgnoresASecondGate) {
     nodes.back()["components"].push_back({{"type", "teleporter"}, {"target", "/Far"}});
     nodes.push_back({{"name", "Far"}, {"position", {0, 0, 25}}});
     load();
-    ASSERT_TRUE(fakeTeleporter || Registry::instance().find("teleporter"));
     EXPECT_TRUE(pc().stopallmovt);
     EXPECT_FALSE(pc().canteleport);
     tw->run(0.6);

@@ -32,6 +32,26 @@ TEST_F(PlayerMovement, WalkingRampsThePaceAndStandingResetsIt) {
     EXPECT_FALSE(anm().getBool("walk"));
 }
 
+// Mid-ramp, each physics step walks 1 / pace and then lowers the pace by 4 per second (0.08 a step of 0.02
+// s).
+TEST_F(PlayerMovement, MidRampEachStepWalksOneOverThePaceAndLowersIt) {
+    load();
+    tw->run(0.5);
+    ASSERT_TRUE(pc().onGround);
+    hold(KeyCode::D);
+    // The key is read at the frame's input, after that frame's physics step: walking starts in the next.
+    tw->step(1, 0.02);
+    ASSERT_FLOAT_EQ(pc().walkingSpeed, 12);
+    for (int k = 1; k <= 40; ++k) {
+        const float pace = pc().walkingSpeed, z = pos().z;
+        // One physics step, the frames of 1/50 s.
+        tw->step(1, 0.02);
+        EXPECT_NEAR(pos().z - z, 1 / pace, 1e-4f) << "step " << k;
+        EXPECT_NEAR(pc().walkingSpeed, 12 - 0.08f * k, 1e-4f) << "step " << k;
+    }
+    letgo(KeyCode::D);
+}
+
 // Each source of "right" and "left" in the mapping; right wins when both are held.
 TEST_F(PlayerMovement, InputSourcesWalkBothWaysAndRightWins) {
     nodes.push_back(
@@ -213,7 +233,46 @@ TEST_F(PlayerWallJump, TurningRoundSticksAgainButTheSameWallDoesNot) {
     anm().setFloat("wallstick", 0);
     tw->step(2);
     EXPECT_FLOAT_EQ(anm().getFloat("wallstick"), 0);
-    EXPECT_FLOAT_EQ(pc().walljumpcooldown, 0);
+    EXPECT_FALSE(rb().isKinematic()) << "it slides down the wall";
+}
+
+// The cooldown counts down: once a stick has run out and the character is back on the ground, a jump at a
+// wall sticks again.
+TEST_F(PlayerWallJump, AfterAStickRunsOutAndALandingTheWallSticksAgain) {
+    load();
+    stickRight();
+    ASSERT_GT(anm().getFloat("wallstick"), 2.9f);
+    tw->run(3.1);
+    ASSERT_FLOAT_EQ(anm().getFloat("wallstick"), 0);
+    for (int i = 0; i < 200 && !pc().onGround; ++i) tw->step(1);
+    ASSERT_TRUE(pc().onGround) << "it dropped to the floor";
+    tw->run(0.2);
+    hold(KeyCode::D);
+    tap(KeyCode::Space);
+    for (int i = 0; i < 60 && anm().getFloat("wallstick") <= 0; ++i) tw->step(1);
+    letgo(KeyCode::D);
+    EXPECT_GT(anm().getFloat("wallstick"), 2.5f);
+    EXPECT_TRUE(rb().isKinematic());
+}
+
+// The cooldown is checked: a stick cut short (as a ladder jump's brief one is) leaves it running, and a
+// second wall within 3 s, reached without a wall jump, does not hold the character although it turned round.
+TEST_F(PlayerWallJump, ASecondWallWithinTheCooldownWithoutAWallJumpDoesNotStick) {
+    load();
+    stickRight();
+    ASSERT_GT(pc().walljumpcooldown, 2.9f);
+    anm().setFloat("wallstick", 0);
+    hold(KeyCode::A);
+    bool reachedLeftWall = false;
+    for (int i = 0; i < 90 && !pc().onGround; ++i) {
+        tw->step(1);
+        EXPECT_FLOAT_EQ(anm().getFloat("wallstick"), 0) << "frame " << i;
+        reachedLeftWall |= pos().z < -1.0f;
+    }
+    letgo(KeyCode::A);
+    EXPECT_TRUE(facesLeft());
+    EXPECT_TRUE(reachedLeftWall) << "z " << pos().z;
+    EXPECT_FALSE(rb().isKinematic());
 }
 
 TEST_F(PlayerWallJump, RopesNeitherStickNorClimb) {

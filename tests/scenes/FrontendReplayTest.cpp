@@ -2,6 +2,9 @@
 // event log (--log) and the saved data (--dump-save).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,3 +70,34 @@ TEST_F(FrontendReplay, TutorialLevelShowsEachStopOnceAndEndsOnItsPanel) {
 }
 
 }  // namespace
+
+// Each of the language screen's ten buttons, found by the name it shows, stores its own language.
+TEST(LanguageScreen, EachOfTheTenButtonsStoresTheLanguageItNames) {
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Русский", "Russian"}, {"English", "English"},  {"Nederlands", "Dutch"},     {"Deutsch", "German"},
+        {"Español", "Spanish"}, {"Italiano", "Italian"}, {"Português", "Portuguese"}, {"Français", "French"},
+        {"中文", "Chinese"},    {"한국어", "Korean"}};
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.path().string();
+    // The buttons' paths as the screen lists them, by label.
+    std::map<std::string, std::string> pathOf;
+    std::istringstream listed(
+        runGame("--headless --no-draw --scene 1 --frames 3 --list-ui" + data, false).out);
+    for (std::string line; std::getline(listed, line);) {
+        std::istringstream words(line);
+        std::string ui, path;
+        int x, y, w, h;
+        words >> ui >> path >> x >> y >> w >> h >> std::ws;
+        std::string label;
+        std::getline(words, label);
+        if (ui == "ui" && label.size() >= 2) pathOf[label.substr(1, label.size() - 2)] = path;
+    }
+    const std::string script = (dir / "press.txt").string();
+    for (auto [label, value] : buttons) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(pathOf.count(label)) << "no button shows " << label;
+        std::ofstream(script) << "3 click " << pathOf[label] << "\n6 quit\n";
+        ASSERT_EQ(runGame("--headless --no-draw --scene 1 --replay " + script + data).status, 0);
+        EXPECT_EQ(preference(data, "Language"), std::string("string \"") + value + "\"");
+    }
+}

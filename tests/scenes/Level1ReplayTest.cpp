@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameBinary.h"
+#include "LevelReplay.h"
 
 #include <array>
 #include <cstdio>
@@ -44,6 +45,7 @@ TEST_F(Level1Replay, PlaysFromTheStartToTheFinish) {
     EXPECT_EQ(taken, (std::vector<std::string>{"0", "1", "2", "3"})) << "checkpoints are met in index order";
     EXPECT_TRUE(only(all, "death").empty()) << run.out;
     ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
+    EXPECT_EQ(finishDelay(all), 12) << "the level-complete panel 0.2 s after the finish";
 
     const auto keys = dump(data);
     EXPECT_EQ(keys.at("lvls"), "int 1") << "completing the level unlocks the next";
@@ -77,6 +79,8 @@ TEST_F(Level1Replay, DiesOnEveryHazardAndResumesAtTheCheckpoint) {
     for (const Event& e : only(all, "death")) deaths.push_back(e.details);
     EXPECT_EQ(deaths,
               (std::vector<std::string>{"spikedeath", "burn", "trap6death", "aciddeath", "zombiebossdeath"}));
+    // The panel waits 4 s after the spikes, the fire, the trap and the acid, 2 s after the boss.
+    EXPECT_EQ(gameOverDelays(all), (std::vector<long>{240, 240, 240, 240, 120}));
     // One game-over panel per attempt, each with the restart price it asks: the paid restart raises it to 20,
     // the free restarts of the level set it back to 10.
     std::vector<std::string> prices;

@@ -14,7 +14,7 @@ class Level2Replay : public LevelReplay {
 };
 
 TEST_F(Level2Replay, PlaysFromTheStartToTheFinish) {
-    const auto all = expectPerfectRun("level2_complete.txt", 5);
+    const auto all = expectPerfectRun("level2_complete.txt", 5, 6 * kFps);
 }
 
 TEST_F(Level2Replay, DiesToAZombieAndEachTrapAndResumesAtTheCheckpoint) {

@@ -13,7 +13,7 @@ class Level3Replay : public LevelReplay {
 };
 
 TEST_F(Level3Replay, PlaysFromTheStartToTheFinish) {
-    const auto all = expectPerfectRun("level3_complete.txt", 7);
+    const auto all = expectPerfectRun("level3_complete.txt", 7, kFps / 5);
     // Each crate covers its plate for good: both doors open once and never close behind the character.
     EXPECT_EQ(details(all, "door"), (std::vector<std::string>{"open", "open"}));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameBinary.h"
+#include "LevelReplay.h"
 
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ TEST_F(Level4Replay, BeatsTheBossWithTheSpikesAndTheCannonAndReachesTheFinish) {
     EXPECT_EQ(details(all, "boss"), (std::vector<std::string>{"wake", "stage2", "death"})) << run.out;
     ASSERT_EQ(only(all, "cannon").size(), 1u) << "the cannon fires once: " << run.out;
     ASSERT_EQ(only(all, "complete").size(), 1u) << run.out;
+    EXPECT_EQ(finishDelay(all), 12) << "the level-complete panel 0.2 s after the finish";
 
     const auto boss = only(all, "boss");
     const Event fire = only(all, "cannon").front();
@@ -73,6 +75,11 @@ TEST_F(Level4Replay, DiesToTheBeamResumesAtTheCheckpointAndDiesTouchingTheBoss) 
     EXPECT_EQ(deaths[0].details, "burn");
     EXPECT_EQ(deaths[1].details, "zombiebossdeath");
     EXPECT_EQ(details(all, "gameover").size(), 2u) << "one game-over panel an attempt: " << run.out;
+    // The panel waits 4 s after the beam's fire and 2 s after the boss's first touch (later touches wait on).
+    const auto panels = only(all, "gameover");
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0].frame - deaths[0].frame, 240);
+    EXPECT_EQ(panels[1].frame - deaths[1].frame, 120);
     const auto boss = only(all, "boss");
     ASSERT_GE(boss.size(), 3u) << run.out;
     ASSERT_EQ(boss[1].details, "stage2");

@@ -11,6 +11,21 @@
 
 namespace gloam::test {
 
+// The game-over panel of each death, in frames after it: the delay the death kind asks for.
+inline std::vector<long> gameOverDelays(const std::vector<Event>& all) {
+    std::vector<long> out;
+    const auto deaths = only(all, "death"), panels = only(all, "gameover");
+    for (size_t i = 0; i < deaths.size() && i < panels.size(); ++i)
+        out.push_back(panels[i].frame - deaths[i].frame);
+    return out;
+}
+
+// Frames from reaching the finish to the level-complete panel; -1 unless the run has one of each.
+inline long finishDelay(const std::vector<Event>& all) {
+    const auto finish = only(all, "finish"), complete = only(all, "complete");
+    return finish.size() == 1 && complete.size() == 1 ? complete.front().frame - finish.front().frame : -1;
+}
+
 class LevelReplay : public ::testing::Test {
   protected:
     static constexpr long kFps = 60;  // the headless program steps fixed 1/60 s frames
@@ -25,9 +40,9 @@ class LevelReplay : public ::testing::Test {
                        replay(file) + data);
     }
     // A perfect run of the level: its checkpoints met in index order, no death, one finish a minute or two
-    // in, the attempt's checkpoint forgotten and the reward saved. The run's events, for the level's own
-    // checks.
-    std::vector<Event> expectPerfectRun(const std::string& file, int checkpoints) {
+    // in with its panel `panelDelay` frames after it, the attempt's checkpoint forgotten and the reward
+    // saved. The run's events, for the level's own checks.
+    std::vector<Event> expectPerfectRun(const std::string& file, int checkpoints, long panelDelay) {
         const GameRun run = play(file);
         EXPECT_EQ(run.status, 0) << run.out;
         const auto all = events(run.out);
@@ -40,6 +55,7 @@ class LevelReplay : public ::testing::Test {
         if (complete.size() != 1) return all;
         EXPECT_GE(complete.front().frame, 60 * kFps) << "a perfect run takes a minute or more";
         EXPECT_LE(complete.front().frame, 120 * kFps);
+        EXPECT_EQ(finishDelay(all), panelDelay) << "frames from the finish to the level-complete panel";
         const auto keys = dump(data);
         EXPECT_EQ(keys.at("canchkpnt"), "bool false");
         EXPECT_EQ(keys.at("curchkpnt"), "int -1");
@@ -54,15 +70,6 @@ class LevelReplay : public ::testing::Test {
         EXPECT_EQ(complete.size(), 1u) << finish.out;
         return complete.empty() ? 0 : std::stoi(complete.front().details);
     }
-    // The game-over panel of each death, in frames after it: the delay the death kind asks for.
-    static std::vector<long> gameOverDelays(const std::vector<Event>& all) {
-        std::vector<long> out;
-        const auto deaths = only(all, "death"), panels = only(all, "gameover");
-        for (size_t i = 0; i < deaths.size() && i < panels.size(); ++i)
-            out.push_back(panels[i].frame - deaths[i].frame);
-        return out;
-    }
-
     TempDir dir;
     std::string data;
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "GameBinary.h"
-#include "GameBinary.h"
 #include "platform/PlatformTestUtil.h"
 
 namespace {
@@ -68,11 +67,15 @@ TEST_F(StoryReplay, TheChoiceAnsweredNoGoesOnToTheEndPanelAndBackToTheMenu) {
     read.insert(read.end(), after.begin(), after.end());
     EXPECT_EQ(details(all, "dialogue"), read) << run.out;
     EXPECT_EQ(details(all, "choice"), (std::vector<std::string>{"no"})) << run.out;
-    // The menu button lies on the to-be-continued panel: reaching the menu means the panel showed. (A player
-    // who has not finished the menu tutorial is then sent on to the settings.)
-    auto scenes = details(all, "scene");
-    if (scenes.size() > 2 && scenes[2] == "3 Settings") scenes.pop_back();
-    EXPECT_EQ(scenes, (std::vector<std::string>{"11 The Choice", "2 MainMenu"})) << run.out;
+    // The menu button lies on the to-be-continued panel: reaching the menu means the panel showed. This
+    // player has not finished the menu tutorial, so the menu sends them on to the settings two seconds later.
+    const auto scenes = only(all, "scene");
+    EXPECT_EQ(details(all, "scene"), (std::vector<std::string>{"11 The Choice", "2 MainMenu", "3 Settings"}))
+        << run.out;
+    // Two seconds of waiting, and the load at the start of the next frame.
+    if (scenes.size() == 3) {
+        EXPECT_EQ(scenes[2].frame - scenes[1].frame, 2 * 60 + 1) << run.out;
+    }
 }
 
 }  // namespace

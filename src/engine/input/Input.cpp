@@ -47,6 +47,7 @@ void Input::releaseAll() {
 }
 
 void Input::sample(World& world, uint64_t frame) {
+    sampleFrame_ = frame;
     for (auto& b : backends_) b->poll(world, frame);
     for (int c = 0; c < KeyCode::Max; ++c) held_[c] = pendingHeld_[c] || tapped_[c];
     down_ = pendingDown_;

@@ -18,6 +18,25 @@ class World;
 // The kind of device the player last used: the one whose keys or buttons the game should show.
 enum class InputDevice { Keyboard, Gamepad };
 
+// What happened to the application since the previous frame. Flags are set for exactly the frame after the
+// event; the states hold until they change.
+struct AppEvents {
+    bool focusLost = false;            // the window (or the app, on Android) went to the background
+    bool focusGained = false;          // it came back
+    bool gamepadConnected = false;     // a gamepad was attached (and is now the one in use if there was none)
+    bool gamepadDisconnected = false;  // the gamepad in use went away; its buttons read released
+    bool hasFocus = true;              // state: the window has the keyboard focus
+    bool gamepadPresent = false;       // state: a gamepad is in use
+};
+
+// Takes each input event a back end applies, as a line of the replay format without its frame number
+// ("down 32", "pointer down -1 640 360"), so a run can be played back exactly.
+class InputRecorder {
+  public:
+    virtual ~InputRecorder() = default;
+    virtual void record(uint64_t frame, std::string_view event) = 0;
+};
+
 // A source of input events, polled once per frame just before the frame's input is sampled.
 class InputBackend {
   public:
@@ -61,6 +80,14 @@ class Input {
     // Polls the back ends and fixes this frame's held / down / up sets.
     void sample(World& world, uint64_t frame);
 
+    // Every event the back ends apply from now on also goes to `recorder` (null stops; not owned).
+    void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    bool isRecording() const { return recorder_ != nullptr; }
+    // Back-end side: notes an event just applied, in the frame being sampled.
+    void record(std::string_view event) {
+        if (recorder_) recorder_->record(sampleFrame_, event);
+    }
+
   private:
     static constexpr float kStickInUse = 0.5f;
     static bool valid(int code) { return code > 0 && code < KeyCode::Max; }
@@ -72,6 +99,8 @@ class Input {
     bool touchSeen_ = false, touchScreen_ = false;
     InputDevice lastDevice_ = InputDevice::Keyboard;
     std::vector<std::unique_ptr<InputBackend>> backends_;
+    InputRecorder* recorder_ = nullptr;
+    uint64_t sampleFrame_ = 0;
 };
 
 }  // namespace gloam

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/UiSystem.h"
 
 namespace gloam {
@@ -18,6 +19,29 @@ constexpr int kMouseButtonCodes[] = {0, KeyCode::Mouse0, KeyCode::Mouse0 + 2,
 int64_t touchPointer(SDL_FingerID finger) {
     // Touch ids stay clear of the mouse (-1) and of scripted pointers (2^40 and up).
     return 1 + (static_cast<int64_t>(finger) & 0x7FFFFFFF);
+}
+
+enum class PointerAct { down, move, up };
+
+// A pointer event for the UI, noted in the run's record in the frame's own pixels (from the bottom-left), so
+// a playback at the same frame size lands on the same element whatever the window's size on the desktop.
+void sendPointer(World& world, UiSystem& ui, PointerAct act, int64_t id, Vec2 p) {
+    static constexpr const char* kActs[] = {"down", "move", "up"};
+    if (world.input().isRecording())
+        world.input().record(std::string("pointer ") + kActs[static_cast<int>(act)] + " " +
+                             std::to_string(id) + " " + replayNumber(p.x) + " " + replayNumber(p.y));
+    if (act == PointerAct::down)
+        ui.pointerDown(id, p);
+    else if (act == PointerAct::up)
+        ui.pointerUp(id, p);
+    else
+        ui.pointerMove(id, p);
+}
+
+void setRecordedAxis(World& world, const char* name, float value) {
+    world.input().setAxis(name, value);
+    if (world.input().isRecording())
+        world.input().record(std::string("axis ") + name + " " + replayNumber(world.input().getAxis(name)));
 }
 
 }  // namespace
@@ -127,8 +151,8 @@ void SdlInput::openFirstGamepad() {
 void SdlInput::closeGamepad(World& world) {
     if (!pad_) return;
     for (int k = 0; k < KeyCode::JoystickButtonCount; ++k) release(world, KeyCode::joystickButton(k));
-    world.input().setAxis("Horizontal", 0);
-    world.input().setAxis("Vertical", 0);
+    setRecordedAxis(world, "Horizontal", 0);
+    setRecordedAxis(world, "Vertical", 0);
     SDL_GameControllerClose(pad_);
     pad_ = nullptr;
     padId_ = -1;
@@ -139,12 +163,14 @@ void SdlInput::press(World& world, int code) {
     if (code == KeyCode::None) return;
     held_.insert(code);
     world.input().press(code);
+    world.input().record("down " + std::to_string(code));
 }
 
 void SdlInput::release(World& world, int code) {
     if (code == KeyCode::None) return;
     held_.erase(code);
     world.input().release(code);
+    world.input().record("up " + std::to_string(code));
 }
 
 bool SdlInput::rumble(float low, float high, uint32_t milliseconds) {
@@ -174,6 +200,21 @@ void SdlInput::poll(World& world, uint64_t) {
     world.input().setTouchScreen(SDL_GetNumTouchDevices() > 0);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(world, e);
+    if (world.input().isRecording()) recordAppEvents(world);
+}
+
+void SdlInput::recordAppEvents(World& world) {
+    Input& in = world.input();
+    if (events_.focusLost) in.record("app focus-lost");
+    if (events_.focusGained) in.record("app focus-gained");
+    if (events_.gamepadConnected) in.record("app gamepad-connected");
+    if (events_.gamepadDisconnected) in.record("app gamepad-disconnected");
+    if (events_.gamepadPresent != recorded_.gamepadPresent)
+        in.record(events_.gamepadPresent ? "app gamepad-present" : "app gamepad-absent");
+    if (in.hasTouchScreen() != recordedTouchScreen_)
+        in.record(in.hasTouchScreen() ? "app touch-screen" : "app no-touch-screen");
+    recorded_ = events_;
+    recordedTouchScreen_ = in.hasTouchScreen();
 }
 
 void SdlInput::handleEvent(World& world, const SDL_Event& e) {
@@ -184,7 +225,10 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
         events_.focusLost = true;
         // Keys released while the window is away never arrive: let go of them now so none sticks.
         for (int code : std::vector<int>(held_.begin(), held_.end())) release(world, code);
-        if (ui) ui->cancelPointers();
+        if (ui) {
+            ui->cancelPointers();
+            world.input().record("pointer cancel");
+        }
     };
     auto gainFocus = [&] {
         if (events_.hasFocus) return;
@@ -194,6 +238,7 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             world.requestQuit();
+            world.input().record("quit");
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) press(world, keyCode(e.key.keysym.sym, e.key.keysym.scancode));
@@ -235,9 +280,9 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
             if (pad_ && e.caxis.which == padId_) {
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                    world.input().setAxis("Horizontal", stickValue(e.caxis.value, deadZone_));
+                    setRecordedAxis(world, "Horizontal", stickValue(e.caxis.value, deadZone_));
                 else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                    world.input().setAxis("Vertical", stickValue(e.caxis.value, deadZone_));
+                    setRecordedAxis(world, "Vertical", stickValue(e.caxis.value, deadZone_));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -252,31 +297,29 @@ void SdlInput::handleEvent(World& world, const SDL_Event& e) {
             }
             if (b == SDL_BUTTON_LEFT && ui) {
                 const Vec2 p = uiPoint(world, e.button.windowID, e.button.x, e.button.y);
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    ui->pointerDown(-1, p);
-                else
-                    ui->pointerUp(-1, p);
+                sendPointer(world, *ui, e.type == SDL_MOUSEBUTTONDOWN ? PointerAct::down : PointerAct::up, -1,
+                            p);
             }
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && ui)
-                ui->pointerMove(-1, uiPoint(world, e.motion.windowID, e.motion.x, e.motion.y));
+                sendPointer(world, *ui, PointerAct::move, -1,
+                            uiPoint(world, e.motion.windowID, e.motion.x, e.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            if (!world.input().touchSeen()) world.input().record("touch");
             world.input().noteTouch();
             if (!ui) break;
             const Vec2 screen = ui->screenSize();
             const Vec2 p(e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y);
-            const int64_t id = touchPointer(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN)
-                ui->pointerDown(id, p);
-            else if (e.type == SDL_FINGERUP)
-                ui->pointerUp(id, p);
-            else
-                ui->pointerMove(id, p);
+            sendPointer(world, *ui,
+                        e.type == SDL_FINGERDOWN ? PointerAct::down
+                        : e.type == SDL_FINGERUP ? PointerAct::up
+                                                 : PointerAct::move,
+                        touchPointer(e.tfinger.fingerId), p);
             break;
         }
         default:
@@ -288,6 +331,9 @@ const AppEvents& appEvents(World& world) {
     static const AppEvents none{false, false, false, false, true, false};
     for (auto& b : world.input().backends())
         if (auto* s = dynamic_cast<SdlInput*>(b.get())) return s->events();
+    // A played-back run brings the window's focus and gamepad changes it recorded.
+    for (auto& b : world.input().backends())
+        if (auto* s = dynamic_cast<ScriptedInput*>(b.get())) return s->appEvents();
     return none;
 }
 

@@ -14,17 +14,6 @@ struct _SDL_GameController;
 
 namespace gloam {
 
-// What happened to the application since the previous frame. Flags are set for exactly the frame after the
-// event; the states hold until they change.
-struct AppEvents {
-    bool focusLost = false;            // the window (or the app, on Android) went to the background
-    bool focusGained = false;          // it came back
-    bool gamepadConnected = false;     // a gamepad was attached (and is now the one in use if there was none)
-    bool gamepadDisconnected = false;  // the gamepad in use went away; its buttons read released
-    bool hasFocus = true;              // state: the window has the keyboard focus
-    bool gamepadPresent = false;       // state: a gamepad is in use
-};
-
 class SdlInput : public InputBackend {
   public:
     // Starts SDL's event and game controller subsystems (reference counted) and opens a connected gamepad.
@@ -56,11 +45,15 @@ class SdlInput : public InputBackend {
     void press(World& world, int code);
     void release(World& world, int code);
     Vec2 uiPoint(World& world, uint32_t windowId, int x, int y) const;
+    // Notes in the run's record what changed in the application's state this frame.
+    void recordAppEvents(World& world);
 
     _SDL_GameController* pad_ = nullptr;
     int32_t padId_ = -1;  // SDL joystick instance id of pad_
     float deadZone_ = 0.19f;
     AppEvents events_;
+    AppEvents recorded_;  // the state the run's record last noted
+    bool recordedTouchScreen_ = false;
     std::set<int> held_;  // codes this back end pressed, released on focus loss so no key sticks
     bool sdlStarted_ = false;
 };

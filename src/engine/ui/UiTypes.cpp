@@ -28,6 +28,11 @@ namespace gloam {
 
 namespace {
 
+bool toPointerId(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
 bool toFloat(const std::string& s, float& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
@@ -92,6 +97,38 @@ void registerVerbs() {
             float v = 0;
             if (a.size() != 2 || !toFloat(a[0], v) || !toFloat(a[1], v))
                 return "tap needs two numbers, X and Y in screen pixels from the bottom-left";
+            return {};
+        });
+    // A pointer as the window saw it (a recorded run): id -1 the mouse, 1 and up fingers; X and Y in the
+    // frame's pixels from the bottom-left.
+    ScriptedInput::registerVerb(
+        "pointer",
+        [](World& world, const std::vector<std::string>& a) {
+            UiSystem* ui = world.system<UiSystem>();
+            if (!ui) return;
+            if (a[0] == "cancel") {
+                ui->cancelPointers();
+                return;
+            }
+            long long id = 0;
+            toPointerId(a[1], id);
+            Vec2 p(0.0f);
+            toFloat(a[2], p.x);
+            toFloat(a[3], p.y);
+            if (a[0] == "down")
+                ui->pointerDown(id, p);
+            else if (a[0] == "up")
+                ui->pointerUp(id, p);
+            else
+                ui->pointerMove(id, p);
+        },
+        [](const std::vector<std::string>& a) -> std::string {
+            if (a.size() == 1 && a[0] == "cancel") return {};
+            long long id = 0;
+            float v = 0;
+            if (a.size() != 4 || (a[0] != "down" && a[0] != "move" && a[0] != "up") ||
+                !toPointerId(a[1], id) || !toFloat(a[2], v) || !toFloat(a[3], v))
+                return "pointer needs down, move or up, an id and X Y in frame pixels (or: pointer cancel)";
             return {};
         });
     ScriptedInput::registerVerb(

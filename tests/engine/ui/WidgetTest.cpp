@@ -308,6 +308,8 @@ TEST(UiPainterShapes, RoundedCornersAreSoftAndHugeShapesStayCheap) {
     UiShape away = pill;
     away.rect.min = {3e30f, -3e30f};
     painter.drawShape(away);  // nothing to see, nothing to break
+    // Cheap: neither made a coverage image of its own size, only the pill's is kept.
+    EXPECT_EQ(painter.cachedShapes(), 1u);
     painter.end();
 }
 
