@@ -143,16 +143,16 @@ def scene():
             "bloom": {"active": True, "intensity": 1.3, "threshold": 0.55, "skipIterations": 3},
             "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 30},
             "colorAdjustments": {"active": True, "contrast": 10, "saturation": 4}}}]},
-        {"name": "HighQuality", "comment": "costly: drifting grave mist and a light that casts shadows",
+        {"name": "HighQuality", "comment": "drifting grave mist in three bands (near, middle, far) and a light that casts shadows",
          "children": [{"name": "CryptLightShadowed", "euler": [35, -120, 0], "components": [
              {"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7, "shadows": "Soft"}]}] + [
-             {"name": "Mist%d" % i, "position": [-2.5, y - 0.3, z], "euler": [-90, 0, 0], "components": [
-                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.9, "startLifetime": 7,
-                  "startSpeed": 0.1, "startSize": 3.75, "randomness": 0.5, "gravityModifier": -0.004, "shape": "Box",
-                  "shapeBox": [3, 18, 0.4], "maxParticles": 7, "randomSeed": 40 + i,
-                  "colorOverLifetime": [[0, [0.5, 0.6, 0.55, 0]], [0.3, [0.5, 0.62, 0.56, 0.4]],
-                                        [1, [0.5, 0.6, 0.55, 0]]]}]}
-             for i, (y, z) in enumerate([(GALLERY_Y, 10), (GALLERY_Y, 28), (0, 48), (0, 66), (0, 86)])]},
+             {"name": "Mist%d" % i, "position": [x, y, EAST_Z / 2], "components": [
+                 {"type": "MistBand", "length": EAST_Z + 60, "height": h, "waveLength": wl, "waveHeight": wh,
+                  "drift": drift, "color": [0.5, 0.62, 0.56, a]}]}
+             for i, (x, y, h, wl, wh, drift, a) in enumerate([
+                 (-2.5, -0.1, 1.3, 6, 0.45, 0.3, 0.34),
+                 (-7, 0.4, 2.2, 10, 0.7, -0.18, 0.3),
+                 (-14, 1.2, 3.2, 15, 1.0, 0.1, 0.26)])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of mist along the floor", "children": [
             deco("FlatMist", [-2.6, 0.8, 50], [0.2, 1.6, 104], "materials/smoke", rim=False)]},
         {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",

@@ -453,6 +453,28 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
     list_.addGlow(p, half * 1.31f, c, v.z, blend);
 }
 
+void FrameRenderer::drawMist(const Vec3& base, float length, float height, float waveHeight, float waveLength,
+                             float offset, const Color& colour) {
+    const View& view = env_.view;
+    const Vec3 a = view.toView(base - Vec3(0, 0, length * 0.5f)),
+               b = view.toView(base + Vec3(0, 0, length * 0.5f));
+    const Vec3 c = view.toView(base);
+    if (c.z < view.nearClip() || c.z > view.farClip() || a.z < view.nearClip() || b.z < view.nearClip())
+        return;
+    const float ppu = view.pixelsPerUnit(c.z);
+    const Vec2 pa = view.toPixels(a), pb = view.toPixels(b), pc = view.toPixels(c);
+    Raster::MistShape band;
+    band.x0 = std::min(pa.x, pb.x);
+    band.x1 = std::max(pa.x, pb.x);
+    band.y1 = pc.y;
+    band.y0 = pc.y - (height - waveHeight) * ppu;
+    band.waveHeight = waveHeight * ppu;
+    band.waveLength = std::max(1e-3f, waveLength) * ppu;
+    // Waves anchored to the band's own left end, so the camera moving along does not drag them with it.
+    band.phase = -band.x0 - offset * ppu;
+    list_.addMist(band, finish(rgb(colour), colour.a, c.z, BlendMode::Alpha), c.z, BlendMode::Alpha);
+}
+
 void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend,
                                      float depthBias) {
     if (n < 3 || n > 16) return;

@@ -570,7 +570,7 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     density.resize(n);
     weights.resize(n);
     const float k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
-    const float phase = std::fmod(math::clampFinite(band.phase, -kFarPixel, kFarPixel), 1e5f);
+    const float phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
     const float full = static_cast<float>(weight(c.a));
     for (size_t i = 0; i < n; ++i) {
         const float x = static_cast<float>(x0) + static_cast<float>(i) + 0.5f + phase;
