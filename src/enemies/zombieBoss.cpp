@@ -91,7 +91,7 @@ void zombieBoss::fitBeam(Node& b, const std::optional<RaycastHit>& cast) {
     const float length = shape->size.z, start = shape->center.z - length * 0.5f;
     const float s = cast ? std::clamp(cast->distance / length, 0.01f, 1.0f) : 1.0f;
     b.setLocalScale(Vec3(1, 1, s));
-    b.setLocalPosition(beamRestPosition + Vec3(0, 0, start * (1 - s)));
+    b.setLocalPosition(beamRestPosition + b.localRotation() * Vec3(0, 0, start * (1 - s)));
 }
 
 void zombieBoss::onCollisionEnter(Collision& collision) {
