@@ -150,9 +150,9 @@ def scene():
                  {"type": "MistBand", "length": EAST_Z + 60, "height": h, "waveLength": wl, "waveHeight": wh,
                   "drift": drift, "color": [0.5, 0.62, 0.56, a]}]}
              for i, (x, y, h, wl, wh, drift, a) in enumerate([
-                 (-2.5, -0.1, 1.3, 6, 0.45, 0.3, 0.34),
-                 (-7, 0.4, 2.2, 10, 0.7, -0.18, 0.3),
-                 (-14, 1.2, 3.2, 15, 1.0, 0.1, 0.26)])]},
+                 (-2.5, -0.1, 1.2, 6, 0.45, 0.3, 0.34),
+                 (-7, 0.4, 1.8, 10, 0.6, -0.18, 0.3),
+                 (-14, 1.2, 2.5, 15, 0.8, 0.1, 0.26)])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of mist along the floor", "children": [
             deco("FlatMist", [-2.6, 0.8, 50], [0.2, 1.6, 104], "materials/smoke", rim=False)]},
         {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",

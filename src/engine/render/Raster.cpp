@@ -490,25 +490,26 @@ void Raster::weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* we
 
 namespace {
 
-// The mist's density across its height, 0 at the upper edge, 1 a third of the way down, 0 at the lower edge
-// (0..256, over kMistSteps steps).
-constexpr int kMistSteps = 256;
-const std::array<uint16_t, kMistSteps + 1>& mistProfile() {
-    static const auto table = [] {
-        std::array<uint16_t, kMistSteps + 1> t{};
-        auto smooth = [](double e0, double e1, double x) {
-            const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-            return u * u * (3 - 2 * u);
-        };
-        for (int i = 0; i <= kMistSteps; ++i) {
-            const double x = static_cast<double>(i) / kMistSteps;
-            t[static_cast<size_t>(i)] = static_cast<uint16_t>(
-                std::lround(256.0 * smooth(0.0, 0.35, x) * (1.0 - smooth(0.55, 1.0, x))));
-        }
-        return t;
-    }();
-    return table;
+// The mist's density at t across its height (0 the upper edge, 1 the lower): rising smoothly to full a third
+// of the way down, thinning smoothly to nothing at the bottom. Written once for four columns and once for
+// one, with the same arithmetic, so a column looks the same wherever a row's groups of four fall.
+inline float mistDensity(float t) {
+    const float u = std::clamp(t * (1.0f / 0.35f), 0.0f, 1.0f);
+    const float v = std::clamp((t - 0.55f) * (1.0f / 0.45f), 0.0f, 1.0f);
+    return (u * u * (3.0f - 2.0f * u)) * (1.0f - v * v * (3.0f - 2.0f * v));
 }
+#if defined(__SSE2__)
+inline __m128 mistDensity4(__m128 t) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), three = _mm_set1_ps(3.0f),
+                 two = _mm_set1_ps(2.0f);
+    const __m128 u = _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(t, _mm_set1_ps(1.0f / 0.35f))));
+    const __m128 v = _mm_min_ps(
+        one, _mm_max_ps(zero, _mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.55f)), _mm_set1_ps(1.0f / 0.45f))));
+    const __m128 rise = _mm_mul_ps(_mm_mul_ps(u, u), _mm_sub_ps(three, _mm_mul_ps(two, u)));
+    const __m128 fall = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(v, v), _mm_sub_ps(three, _mm_mul_ps(two, v))));
+    return _mm_mul_ps(rise, fall);
+}
+#endif
 
 }  // namespace
 
@@ -560,36 +561,45 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     const int x0 = std::max(clip_.x, first(band.x0)), x1 = std::min(clip_.x + clip_.w, first(band.x1));
     const int y0 = std::max(clip_.y, first(top - rise)), y1 = std::min(clip_.y + clip_.h, first(bottom));
     if (x1 <= x0 || y1 <= y0 || !(bottom - top > 1.0f)) return;
-    // Each column's upper edge and its thickness, once a call: two sines of unrelated lengths never line up
-    // into a visible repeat, and a slower third one thins and thickens the band along its length.
+    // The upper edge and thickness of each pair of columns, once a call (the mist is soft enough that two
+    // neighbouring columns can share them, which halves the work per row): two sines of unrelated lengths
+    // never line up into a visible repeat, and a slower third one thins and thickens the band along its
+    // length.
     thread_local std::vector<float> edge, scale, density;
     thread_local std::vector<uint16_t> weights;
-    const size_t n = static_cast<size_t>(x1 - x0);
-    edge.resize(n);
-    scale.resize(n);
-    density.resize(n);
-    weights.resize(n);
+    const size_t n = static_cast<size_t>(x1 - x0), pairs = (n + 1) / 2;
+    // Room for a whole group of four pairs past the end, so the last group needs no separate tail.
+    const size_t padded = (pairs + 3) / 4 * 4;
+    edge.resize(padded);
+    scale.resize(padded);
+    density.resize(padded);
+    weights.resize(padded * 2);
     const float k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
     const float phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
     const float full = static_cast<float>(weight(c.a));
-    for (size_t i = 0; i < n; ++i) {
-        const float x = static_cast<float>(x0) + static_cast<float>(i) + 0.5f + phase;
+    for (size_t i = 0; i < padded; ++i) {
+        const float x = static_cast<float>(x0) + static_cast<float>(2 * i) + 1.0f + phase;
         const float wave = 0.6f * std::sin(x * k) + 0.4f * std::sin(x * k * 1.73f + 1.3f);
         edge[i] = top - rise * (0.5f + 0.5f * wave);
-        scale[i] = static_cast<float>(kMistSteps) / std::max(1.0f, bottom - edge[i]);
-        density[i] = full * (0.75f + 0.25f * std::sin(x * k * 0.37f + 0.6f)) / 256.0f;
+        scale[i] = 1.0f / std::max(1.0f, bottom - edge[i]);
+        density[i] = full * (0.75f + 0.25f * std::sin(x * k * 0.37f + 0.6f));
     }
-    const auto& profile = mistProfile();
     const uint32_t rgb = packRgb(c);
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
-        for (size_t i = 0; i < n; ++i) {
-            const float t = (yc - edge[i]) * scale[i];
-            weights[i] = t <= 0.0f
-                             ? 0
-                             : static_cast<uint16_t>(
-                                   profile[static_cast<size_t>(std::min(t, float(kMistSteps)))] * density[i]);
+#if defined(__SSE2__)
+        const __m128 vy = _mm_set1_ps(yc);
+        for (size_t i = 0; i < padded; i += 4) {
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
+            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
+            const __m128i w16 = _mm_packs_epi32(w, w);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), _mm_unpacklo_epi16(w16, w16));
         }
+#else
+        for (size_t i = 0; i < pairs; ++i)
+            weights[2 * i] = weights[2 * i + 1] =
+                static_cast<uint16_t>(std::nearbyint(mistDensity((yc - edge[i]) * scale[i]) * density[i]));
+#endif
         weightedSpan(y, x0, x1 - x0, rgb, weights.data(), blend);
     }
 }

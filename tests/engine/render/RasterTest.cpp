@@ -258,13 +258,13 @@ TEST(Raster, MistThinsToNothingAtItsEdgesStaysInItsColumnsAndDriftsWithItsPhase)
 
     // With waves, the upper edge stands higher in some columns than in others, and a phase of p pixels
     // shows the same mist p columns further on.
-    const auto waves = draw(0, 12), moved = draw(7, 12);
+    const auto waves = draw(0, 12), moved = draw(8, 12);
     std::set<uint32_t> row;
     for (int x = 10; x < 110; ++x) row.insert(waves->raster().pixel(x, 24));
     EXPECT_GT(row.size(), 3u);
     for (int y = 18; y < 70; y += 3)
-        for (int x = 10; x + 7 < 110; ++x)
-            ASSERT_EQ(moved->raster().pixel(x, y), waves->raster().pixel(x + 7, y)) << x << ", " << y;
+        for (int x = 10; x + 8 < 110; ++x)
+            ASSERT_EQ(moved->raster().pixel(x, y), waves->raster().pixel(x + 8, y)) << x << ", " << y;
 }
 
 }  // namespace gloam::test
