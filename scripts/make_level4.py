@@ -55,25 +55,49 @@ def torch(name, pos):
 
 def geometry():
     g = [
-        box("WestWall", [0, 10, -21], [4, 40, 38], "materials/stone", tag="HardGround"),
+        bound("WestWall", [0, 10, -21], [4, 40, 38]),
+        ledge("WestPassage", [0, GALLERY_Y - 10, -21], [2, 20, 38]),
         box("Gallery", [0, GALLERY_Y - 10, (DROP_Z - 2) / 2], [2, 20, DROP_Z + 2], "materials/stone",
             "materials/ground_top", tag="HardGround"),
         box("HallFloor", [0, -10, (DROP_Z + EAST_Z) / 2], [2, 20, EAST_Z - DROP_Z], "materials/stone",
             "materials/ground_top", tag="HardGround"),
-        box("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38], "materials/stone", tag="HardGround"),
-        box("Vault", [0, 20, (EAST_Z - 2) / 2], [4, 22, EAST_Z + 2], "materials/stone_far"),
+        bound("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38]),
+        ledge("EastPassage", [0, -10, EAST_Z + 19], [2, 20, 38]),
+        box("Vault", [0, 20, (EAST_Z - 2) / 2], [4, 22, EAST_Z + 82], "materials/stone_far"),
         deco("CannonShelf", [-0.8, GALLERY_Y - 0.2, CANNON_Z - 0.2], [2.4, 0.4, 3], "materials/stone"),
         deco("ShelfColumn", [-1.7, (GALLERY_Y - 0.4) / 2, CANNON_Z - 0.2], [0.6, GALLERY_Y - 0.4, 0.7], "materials/stone"),
         box("Coffin", [0, 0.65, COFFIN_Z], [1.2, 1.3, 2.4], "materials/stone", tag="HardGround"),
     ]
+    # Past both ends the passage goes on, blocked by a fall of stones where the unseen boundary stands.
+    for side, face, floor, lean in (("West", -2, GALLERY_Y, 1), ("East", EAST_Z, 0, -1)):
+        for i, (dz, y, w, h, tilt) in enumerate([(0.6, 0.5, 1.6, 1.0, 12), (1.8, 0.45, 1.4, 0.9, -8),
+                                                 (1.0, 1.3, 1.3, 0.8, 25), (2.9, 0.6, 1.9, 1.2, 5),
+                                                 (2.2, 1.7, 1.2, 0.9, -18), (3.6, 1.9, 1.5, 1.1, 10),
+                                                 (1.4, 2.3, 1.0, 0.7, 35), (3.0, 3.0, 1.6, 1.0, -12),
+                                                 (4.4, 3.6, 1.4, 1.2, 20), (3.8, 4.6, 1.8, 1.0, -6)]):
+            stone = deco("%sRubble%d" % (side, i), [0, floor + y, face - lean * dz], [1.8, h, w], "materials/stone")
+            stone["euler"] = [tilt, 0, 0]
+            g.append(stone)
     return g
+
+
+def bound(name, pos, size):
+    """An unseen wall at the level's end: the scenery beyond it goes on."""
+    return {"name": name, "position": pos, "tag": "HardGround", "components": [{"type": "BoxCollider", "size": size}]}
+
+
+def ledge(name, pos, size):
+    """Floor drawn past the level's end, with the lighter rim on its upper face, and nothing to stand on."""
+    n = box(name, pos, size, "materials/stone", "materials/ground_top")
+    n["components"] = [c for c in n["components"] if c["type"] != "BoxCollider"]
+    return n
 
 
 def backdrop():
     """The hall's back wall with its arches and torches, chains from the vault, bones and urns on the floor."""
-    b = [deco("BackWall", [-5, 4, 49], [0.5, 16, 104], "materials/stone_far", rim=False),
+    b = [deco("BackWall", [-5, 4, 49], [0.5, 16, 184], "materials/stone_far", rim=False),
          deco("GalleryFront", [1.2, GALLERY_Y - 4, 18], [0.2, 8, 40], "materials/stone")]
-    for i, z in enumerate(range(-2, EAST_Z + 1, 8)):
+    for i, z in enumerate(range(-34, EAST_Z + 33, 8)):
         b.append(deco("Pillar%d" % i, [-4.2, 3.5, z], [1, 11, 1.2], "materials/stone"))
         b.append(deco("Arch%d" % i, [-4.3, 7.6, z + 4], [0.8, 0.7, 7], "materials/stone"))
     for i, z in enumerate([6, 22, 46, 62, 86]):
@@ -143,16 +167,16 @@ def scene():
             "bloom": {"active": True, "intensity": 1.3, "threshold": 0.55, "skipIterations": 3},
             "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 30},
             "colorAdjustments": {"active": True, "contrast": 10, "saturation": 4}}}]},
-        {"name": "HighQuality", "comment": "costly: drifting grave mist and a light that casts shadows",
+        {"name": "HighQuality", "comment": "drifting grave mist in three bands (near, middle, far) and a light that casts shadows",
          "children": [{"name": "CryptLightShadowed", "euler": [35, -120, 0], "components": [
              {"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7, "shadows": "Soft"}]}] + [
-             {"name": "Mist%d" % i, "position": [-2.5, y - 0.3, z], "euler": [-90, 0, 0], "components": [
-                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.9, "startLifetime": 7,
-                  "startSpeed": 0.1, "startSize": 3.75, "randomness": 0.5, "gravityModifier": -0.004, "shape": "Box",
-                  "shapeBox": [3, 18, 0.4], "maxParticles": 7, "randomSeed": 40 + i,
-                  "colorOverLifetime": [[0, [0.5, 0.6, 0.55, 0]], [0.3, [0.5, 0.62, 0.56, 0.4]],
-                                        [1, [0.5, 0.6, 0.55, 0]]]}]}
-             for i, (y, z) in enumerate([(GALLERY_Y, 10), (GALLERY_Y, 28), (0, 48), (0, 66), (0, 86)])]},
+             {"name": "Mist%d" % i, "position": [x, y, EAST_Z / 2], "components": [
+                 {"type": "MistBand", "length": EAST_Z + 60, "height": h, "waveLength": wl, "waveHeight": wh,
+                  "drift": drift, "color": [0.5, 0.62, 0.56, a]}]}
+             for i, (x, y, h, wl, wh, drift, a) in enumerate([
+                 (-2.5, -0.1, 1.2, 6, 0.45, 0.3, 0.34),
+                 (-7, 0.4, 1.8, 10, 0.6, -0.18, 0.3),
+                 (-14, 1.2, 2.5, 15, 0.8, 0.1, 0.26)])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of mist along the floor", "children": [
             deco("FlatMist", [-2.6, 0.8, 50], [0.2, 1.6, 104], "materials/smoke", rim=False)]},
         {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",

@@ -8,8 +8,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "player/CameraControl.h"
 #include "player/PlayerController.h"
@@ -23,6 +25,7 @@ void zombieBoss::start() {
     anm = node().getComponent<Animator>();
     if (anm) anm->speed = 0;  // asleep: the pose holds until the character comes near
     if (Camera* cam = maincam.get()) cont = cam->node().getComponent<CameraControl>();
+    if (Node* b = beam.get()) beamRestPosition = b->localPosition();
 }
 
 AudioSource* zombieBoss::music() const {
@@ -66,15 +69,49 @@ Routine zombieBoss::secStage() {
 }
 
 void zombieBoss::update() {
-    if (!ssattacking) return;
+    Node* b = beam.get();
+    const bool beamShown = b && b->activeInHierarchy();
     Node* origin = ray.get();
-    if (!origin) return;
-    hit = Physics::raycast(world(), origin->position(), origin->up(), kRayLength, ~ignorelayers);
+    if ((!ssattacking && !beamShown) || !origin) return;
+    const auto cast = Physics::raycast(world(), origin->position(), origin->up(), kRayLength, ~ignorelayers);
+    if (beamShown) fitBeam(*b, cast);
+    if (!ssattacking) return;
+    hit = cast;
     if (!hit || !hit->collider || killenemy || !hit->collider->node().compareTag("Player")) return;
     if (auto* victim = hit->collider->node().getComponentInParent<PlayerController>()) {
         startRoutine(victim->burn());  // owned by the boss: the burn ends if the boss goes away first
         killenemy = true;
     }
+}
+
+void zombieBoss::fitBeam(Node& b, const std::optional<RaycastHit>& cast) {
+    // The beam's shape runs along its local z from where the ray starts.
+    const MeshRenderer* shape = b.getComponent<MeshRenderer>();
+    if (!shape || !(shape->size.z > 0)) return;
+    const float length = shape->size.z, start = shape->center.z - length * 0.5f;
+    const float s = cast ? std::clamp(cast->distance / length, 0.01f, 1.0f) : 1.0f;
+    b.setLocalScale(Vec3(1, 1, s));
+    b.setLocalPosition(beamRestPosition + b.localRotation() * Vec3(0, 0, start * (1 - s)));
+}
+
+void zombieBoss::onCollisionEnter(Collision& collision) {
+    const Collider* other = collision.collider.get();
+    const Collider* own = collision.thisCollider.get();
+    if (trampled || !other || !own || !own->node().compareTag("zombieboss") ||
+        !other->node().getComponentInParent<PlayerController>())
+        return;
+    trampled = true;
+    startRoutine(stopKillingByTouch());
+}
+
+Routine zombieBoss::stopKillingByTouch() {
+    // Its touch has killed the character; the fallen body it then walks over must not count as a second
+    // death, which would start a second death sequence while the first runs. Its body keeps its shape and
+    // weight, but from the next frame (the character has seen this contact by then, whichever of the two
+    // heard of it first) it no longer carries the tag the character dies of.
+    co_await nextFrame();
+    for (Collider* c : node().getComponentsInChildren<Collider>(true))
+        if (c->node().compareTag("zombieboss")) c->node().setTag("Untagged");
 }
 
 void zombieBoss::startssAttacking() {
@@ -144,6 +181,7 @@ void zombieBoss::reflect(Reflector<zombieBoss>& r) {
         .state("ssattacking", &zombieBoss::ssattacking)
         .state("killenemy", &zombieBoss::killenemy)
         .state("died", &zombieBoss::died)
+        .state("trampled", &zombieBoss::trampled)
         .method("attackstage1", &zombieBoss::attackstage1)
         .method("startssAttacking", &zombieBoss::startssAttacking)
         .method("attackfinish", &zombieBoss::attackfinish)

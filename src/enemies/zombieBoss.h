@@ -20,6 +20,7 @@ struct AudioClip;
 class AudioSource;
 class Camera;
 class CameraControl;
+struct Collision;
 class PlayableDirector;
 class PlayerController;
 class Template;
@@ -49,10 +50,13 @@ class zombieBoss : public Component {
     bool ssattacking = false;       // the kill ray is live
     bool killenemy = false;         // the ray has burnt the character: no more beams
     bool died = false;              // dying or dead: the growl loop ends
+    bool trampled = false;          // its body has killed the character: it no longer kills by touch
     std::optional<RaycastHit> hit;  // the latest kill-ray cast
+    Vec3 beamRestPosition{0};       // the beam's local position at full length
 
     void start() override;
     void update() override;
+    void onCollisionEnter(Collision& collision) override;
 
     void attackstage1();
     Routine death();
@@ -65,7 +69,11 @@ class zombieBoss : public Component {
     static void reflect(Reflector<zombieBoss>& r);
 
   private:
+    // The beam drawn from its start up to what the ray meets (the crate the character hides behind), never
+    // through it; its full length when the ray meets nothing.
+    void fitBeam(Node& b, const std::optional<RaycastHit>& cast);
     Routine secStage();
+    Routine stopKillingByTouch();
     AudioSource* music() const;
     void setOffsetX(float x);
 };

@@ -123,7 +123,16 @@ class Boss : public Enemies {
                 {"children",
                  {zone,
                   receiver,
-                  {{"name", "Beam"}, {"active", false}},
+                  // Its shape runs 20 units along its local z, turned to point along -z as the ray does.
+                  {{"name", "Beam"},
+                   {"active", false},
+                   {"position", {0, 0.8, 0}},
+                   {"euler", {0, 180, 0}},
+                   {"components",
+                    {{{"type", "MeshRenderer"},
+                      {"mesh", "Box"},
+                      {"size", {0.5, 0.45, 20}},
+                      {"center", {0, 0, 10}}}}}},
                   // The ray runs along the origin's up: turned to point along -z at the character's height.
                   {{"name", "Ray"}, {"position", {0, 0.8, 0}}, {"euler", {-90, 0, 0}}}}}};
     }
@@ -183,6 +192,28 @@ TEST_F(Boss, TheBeamsRayBurnsOnceAndACrateShields) {
         // With the character burnt no further beam comes; otherwise one within 4 to 11 s.
         tw->run(11.5);
         EXPECT_EQ(tw->find("/Boss/Beam")->activeSelf(), shielded);
+    }
+}
+
+TEST_F(Boss, TheBeamIsDrawnUpToWhatItsRayMeets) {
+    struct Case {
+        const char* name;
+        bool crate;
+        float end;  // world z where the beam's far end should be
+    };
+    // The boss at z 6 beams along -z from its ray origin; the crate's near face is at z 2.15, and with
+    // nothing nearer than the beam's 20 units the beam keeps its full length.
+    for (const Case& c : {Case{"a crate in the way", true, 2.15f}, Case{"nothing in reach", false, -14.0f}}) {
+        SCOPED_TRACE(c.name);
+        arena({0, 0, 6}, c.crate);
+        player().setPosition({0, 0, -40});
+        Node* beam = tw->find("/Boss/Beam");
+        boss().attackstage1();
+        beam->setActive(true);
+        tw->step(2);
+        EXPECT_NEAR(beam->position().z, 6, 1e-3) << "the beam still starts at the boss";
+        EXPECT_NEAR(beam->position().z - 20 * beam->localScale().z, c.end, 0.05);
+        beam->setActive(false);
     }
 }
 

@@ -69,9 +69,9 @@ TEST_F(Level4Replay, DiesToTheBeamResumesAtTheCheckpointAndDiesTouchingTheBoss) 
     ASSERT_EQ(run.status, 0) << run.out;
     const auto all = events(run.out);
 
-    // The boss walks on over the fallen character, whose contact handling logs each new touch.
+    // One death an attempt: the boss walking on over the fallen character is no second death.
     const auto deaths = only(all, "death");
-    ASSERT_GE(deaths.size(), 2u) << run.out;
+    ASSERT_EQ(deaths.size(), 2u) << run.out;
     EXPECT_EQ(deaths[0].details, "burn");
     EXPECT_EQ(deaths[1].details, "zombiebossdeath");
     EXPECT_EQ(details(all, "gameover").size(), 2u) << "one game-over panel an attempt: " << run.out;

@@ -41,6 +41,8 @@ void DrawList::begin(const SDL_Rect& clip) {
     items_.clear();
     vertices_.clear();
     rectList_.clear();
+    glowList_.clear();
+    mistList_.clear();
     rects_ = 0;
     polygonPixels_ = 0;
 }
@@ -123,7 +125,7 @@ void DrawList::addPolygon(const ScreenVertex* v, int n, float depth, BlendMode b
 void DrawList::pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth,
                            BlendMode blend) {
     items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(vertices_.size()),
-                      static_cast<uint16_t>(count), static_cast<uint8_t>(blend)});
+                      static_cast<uint16_t>(count), static_cast<uint8_t>(blend), Kind::Polygon});
     const SDL_Color one = uniform ? toColor(*uniform) : SDL_Color{};
     for (int i = 0; i < count; ++i)
         vertices_.push_back({{poly[i].p.x, poly[i].p.y}, uniform ? one : toColor(poly[i].c), {0, 0}});
@@ -155,9 +157,32 @@ void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colou
     const SDL_Color c = toColor(colour);
     if (blend != BlendMode::Opaque && c.a == 0) return;
     items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(rectList_.size()), 0,
-                      static_cast<uint8_t>(blend)});
+                      static_cast<uint8_t>(blend), Kind::Rect});
     rectList_.push_back({{ix0, iy0, ix1 - ix0, iy1 - iy0}, c});
     ++rects_;
+}
+
+void DrawList::addGlow(const Vec2& centre, float r, const Vec4& colour, float depth, BlendMode blend) {
+    if (!std::isfinite(depth) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !(r > 0.5f)) return;
+    if (centre.x + r < clip_.x || centre.x - r > clip_.x + clip_.w || centre.y + r < clip_.y ||
+        centre.y - r > clip_.y + clip_.h)
+        return;
+    const SDL_Color c = toColor(colour);
+    if (c.a == 0) return;
+    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(glowList_.size()), 0,
+                      static_cast<uint8_t>(blend), Kind::Glow});
+    glowList_.push_back({centre, r, c});
+}
+
+void DrawList::addMist(const Raster::MistShape& band, const Vec4& colour, float depth, BlendMode blend) {
+    if (!std::isfinite(depth) || !(band.x1 > clip_.x) || !(band.x0 < clip_.x + clip_.w) ||
+        !(band.y1 > clip_.y) || !(band.y0 - band.waveHeight < clip_.y + clip_.h))
+        return;
+    const SDL_Color c = toColor(colour);
+    if (c.a == 0) return;
+    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(mistList_.size()), 0,
+                      static_cast<uint8_t>(blend), Kind::Mist});
+    mistList_.push_back({band, c});
 }
 
 void DrawList::submit(Raster& target) {
@@ -167,11 +192,21 @@ void DrawList::submit(Raster& target) {
     });
     for (const Item& it : items_) {
         const auto blend = static_cast<BlendMode>(it.blend);
-        if (it.count == 0) {
-            const RectData& rd = rectList_[it.first];
-            target.fillRect(rd.r, rd.c, blend);
-        } else {
-            target.fillPolygon(&vertices_[it.first], it.count, blend);
+        switch (it.kind) {
+            case Kind::Polygon:
+                target.fillPolygon(&vertices_[it.first], it.count, blend);
+                break;
+            case Kind::Rect:
+                target.fillRect(rectList_[it.first].r, rectList_[it.first].c, blend);
+                break;
+            case Kind::Glow: {
+                const GlowData& g = glowList_[it.first];
+                target.glow(g.centre.x, g.centre.y, g.r, g.c, blend);
+                break;
+            }
+            case Kind::Mist:
+                target.mist(mistList_[it.first].band, mistList_[it.first].c, blend);
+                break;
         }
     }
 }

@@ -28,6 +28,10 @@ class DrawList {
     void addPolygon(const ScreenVertex* v, int n, float depth, BlendMode blend);
     // A solid axis-aligned rectangle in pixels.
     void addRect(float x0, float y0, float x1, float y1, const Vec4& colour, float depth, BlendMode blend);
+    // A soft round glow (Raster::glow) of radius r pixels; skipped when it lies wholly outside the clip.
+    void addGlow(const Vec2& centre, float r, const Vec4& colour, float depth, BlendMode blend);
+    // A band of mist (Raster::mist).
+    void addMist(const Raster::MistShape& band, const Vec4& colour, float depth, BlendMode blend);
 
     // Sorts far to near (ties keep insertion order, so results never depend on the sort) and draws.
     void submit(Raster& target);
@@ -38,12 +42,14 @@ class DrawList {
     double polygonPixels() const { return polygonPixels_; }
 
   private:
+    enum class Kind : uint8_t { Polygon, Rect, Glow, Mist };
     struct Item {
         float depth;
         uint32_t seq;
-        uint32_t first;  // polygons: first vertex; rects: index into rectList_
-        uint16_t count;  // polygon vertex count; 0 for a rect
+        uint32_t first;  // polygons: first vertex; others: index into their list
+        uint16_t count;  // polygon vertex count
         uint8_t blend;
+        Kind kind;
     };
     static SDL_Color toColor(const Vec4& c);
     void pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth, BlendMode blend);
@@ -56,6 +62,17 @@ class DrawList {
         SDL_Color c;
     };
     std::vector<RectData> rectList_;
+    struct GlowData {
+        Vec2 centre;
+        float r;
+        SDL_Color c;
+    };
+    std::vector<GlowData> glowList_;
+    struct MistData {
+        Raster::MistShape band;
+        SDL_Color c;
+    };
+    std::vector<MistData> mistList_;
 
     std::vector<ScreenVertex> scratchA_, scratchB_;
     size_t rects_ = 0;

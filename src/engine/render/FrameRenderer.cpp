@@ -447,21 +447,32 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
         list_.addRect(p.x - half, p.y - half, p.x + half, p.y + half, c, v.z, blend);
         return;
     }
-    // Larger ones are soft round sprites: full colour at the centre fading to nothing at the rim, so flames,
+    // Larger ones are soft round glows: full colour at the centre fading to nothing at the rim, so flames,
     // sparks and smoke read as glows and puffs instead of blocks, and overlapping additive ones brighten as
     // light does. The rim lies a little outside the particle's size, where the fade leaves it looking as big.
-    constexpr int kSegs = 10;
-    const float r = half * 1.35f;
-    const Vec4 rim(c.x, c.y, c.z, 0.0f);
-    Vec2 ring[kSegs];
-    for (int i = 0; i < kSegs; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kSegs;
-        ring[i] = p + Vec2(std::cos(a), std::sin(a)) * r;
-    }
-    for (int i = 0; i < kSegs; ++i) {
-        ScreenVertex tri[3] = {{p, c}, {ring[i], rim}, {ring[(i + 1) % kSegs], rim}};
-        list_.addPolygon(tri, 3, v.z, blend);
-    }
+    list_.addGlow(p, half * 1.31f, c, v.z, blend);
+}
+
+void FrameRenderer::drawMist(const Vec3& base, float length, float height, float waveHeight, float waveLength,
+                             float offset, const Color& colour) {
+    const View& view = env_.view;
+    const Vec3 a = view.toView(base - Vec3(0, 0, length * 0.5f)),
+               b = view.toView(base + Vec3(0, 0, length * 0.5f));
+    const Vec3 c = view.toView(base);
+    if (c.z < view.nearClip() || c.z > view.farClip() || a.z < view.nearClip() || b.z < view.nearClip())
+        return;
+    const float ppu = view.pixelsPerUnit(c.z);
+    const Vec2 pa = view.toPixels(a), pb = view.toPixels(b), pc = view.toPixels(c);
+    Raster::MistShape band;
+    band.x0 = std::min(pa.x, pb.x);
+    band.x1 = std::max(pa.x, pb.x);
+    band.y1 = pc.y;
+    band.y0 = pc.y - (height - waveHeight) * ppu;
+    band.waveHeight = waveHeight * ppu;
+    band.waveLength = std::max(1e-3f, waveLength) * ppu;
+    // Waves anchored to the band's own left end, so the camera moving along does not drag them with it.
+    band.phase = -band.x0 - offset * ppu;
+    list_.addMist(band, finish(rgb(colour), colour.a, c.z, BlendMode::Alpha), c.z, BlendMode::Alpha);
 }
 
 void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend,

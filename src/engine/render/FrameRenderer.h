@@ -61,8 +61,12 @@ class FrameRenderer {
 
     void begin(const FrameEnv& env, const SDL_Rect& clip);
     void drawMesh(const MeshDraw& d);
-    // A camera-facing square of size world units.
+    // A camera-facing particle of size world units: a square when only a few pixels across, else a soft glow.
     void drawParticle(const Vec3& centre, float size, const Color& colour, const Material* material);
+    // A band of mist lying along z from base (its lower edge's middle) up to height world units, its upper
+    // edge waving waveHeight deep, the waves shifted offset world units along +z.
+    void drawMist(const Vec3& base, float length, float height, float waveHeight, float waveLength,
+                  float offset, const Color& colour);
     // A flat convex polygon in world space with one colour (projector decals).
     void drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend, float depthBias);
     // The sky: a vertical gradient over the viewport, graded like everything else.

@@ -1,6 +1,7 @@
 #pragma once
-// Small camera-facing squares that live a while: dust, smoke, flames, sparks, glows. Simulated on game time
-// in update (a paused game freezes them), drawn with the renderer material (additive materials glow).
+// Small camera-facing sprites that live a while: dust, smoke, flames, sparks, glows (tiny ones squares, larger
+// ones soft round glows). Simulated on game time in update (a paused game freezes them), drawn with the
+// renderer material (additive materials glow).
 #include <array>
 #include <cstdint>
 #include <utility>

@@ -101,6 +101,54 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return (r << 16) | (g << 8) | b;
 }
 
+// One colour over a row at a weight per pixel (0..256 each).
+void blendRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i full = _mm_set1_epi16(256);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
+        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+        const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(src, wlo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(src, whi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (w[i] > 0) p[i] = blendPixel(p[i], rgb, w[i]);
+}
+
+// One colour added to a row at a weight per pixel, each channel saturating at 255.
+void addRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
+        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (w[i] > 0) p[i] = addPixel(p[i], rgb, w[i]);
+}
+
 // One pixel of colour rgb at alpha a (0..255) by the blend mode.
 inline void plot(uint32_t& p, uint32_t rgb, uint32_t a, BlendMode blend) {
     if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
@@ -190,6 +238,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         std::array<float, 4> c, dc;
     };
     thread_local std::vector<Edge> edges;
+    thread_local std::vector<uint16_t> weights;
     edges.clear();
     float minY = v[0].position.y, maxY = minY;
     bool uniform = true, sameRgb = true;
@@ -255,12 +304,21 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
         uint32_t* p = at(s0, y);
         if (sameRgb) {
-            // Only the opacity changes across the polygon (a soft glow fading to its rim): one colour, one
-            // interpolated channel, in fixed point, which is most of a large smoke puff's cost.
+            // Only the opacity changes across the polygon (a halo or a shadow fading to its rim): one colour,
+            // one interpolated channel in fixed point, blended four pixels at a time.
+            if (blend == BlendMode::Opaque) {
+                fillRow(p, s1 - s0, flat);
+                continue;
+            }
             int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
             const int32_t da = static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
-            for (int x = s0; x < s1; ++x, ++p, a += da)
-                plot(*p, flat, static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16), blend);
+            weights.resize(static_cast<size_t>(s1 - s0));
+            for (uint16_t& w : weights) {
+                w = static_cast<uint16_t>(
+                    weight(static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16)));
+                a += da;
+            }
+            weightedSpan(y, s0, s1 - s0, flat, weights.data(), blend);
             continue;
         }
         for (int x = s0; x < s1; ++x, ++p) {
@@ -420,6 +478,129 @@ void Raster::stretchFrom(const Raster& source) {
                                                                         (int64_t(width_) * 2)));
             out[x] = in[sx] & 0x00FFFFFFu;
         }
+    }
+}
+
+void Raster::weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* weights, BlendMode blend) {
+    if (blend == BlendMode::Additive)
+        addRowWeighted(at(x0, y), n, rgb, weights);
+    else
+        blendRowWeighted(at(x0, y), n, rgb, weights);
+}
+
+namespace {
+
+// The mist's density at t across its height (0 the upper edge, 1 the lower): rising smoothly to full a third
+// of the way down, thinning smoothly to nothing at the bottom. Written once for four columns and once for
+// one, with the same arithmetic, so a column looks the same wherever a row's groups of four fall.
+inline float mistDensity(float t) {
+    const float u = std::clamp(t * (1.0f / 0.35f), 0.0f, 1.0f);
+    const float v = std::clamp((t - 0.55f) * (1.0f / 0.45f), 0.0f, 1.0f);
+    return (u * u * (3.0f - 2.0f * u)) * (1.0f - v * v * (3.0f - 2.0f * v));
+}
+#if defined(__SSE2__)
+inline __m128 mistDensity4(__m128 t) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), three = _mm_set1_ps(3.0f),
+                 two = _mm_set1_ps(2.0f);
+    const __m128 u = _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(t, _mm_set1_ps(1.0f / 0.35f))));
+    const __m128 v = _mm_min_ps(
+        one, _mm_max_ps(zero, _mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.55f)), _mm_set1_ps(1.0f / 0.45f))));
+    const __m128 rise = _mm_mul_ps(_mm_mul_ps(u, u), _mm_sub_ps(three, _mm_mul_ps(two, u)));
+    const __m128 fall = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(v, v), _mm_sub_ps(three, _mm_mul_ps(two, v))));
+    return _mm_mul_ps(rise, fall);
+}
+#endif
+
+}  // namespace
+
+void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
+    if (!valid() || !(r > 0.5f) || c.a == 0 || !std::isfinite(cx) || !std::isfinite(cy)) return;
+    r = std::min(r, kFarPixel);
+    const int y0 = std::max(clip_.y, first(cy - r)), y1 = std::min(clip_.y + clip_.h, first(cy + r));
+    const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    if (y1 <= y0 || first(cx + r) <= cx0 || first(cx - r) >= cx1) return;
+    const uint32_t rgb = packRgb(c);
+    const float full = static_cast<float>(weight(c.a)), invR = 1.0f / r, r2 = r * r;
+    thread_local std::vector<uint16_t> weights;
+    for (int y = y0; y < y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float half2 = r2 - dy * dy;
+        if (!(half2 > 0)) continue;
+        const float half = std::sqrt(half2);
+        const int xs = std::max(cx0, first(cx - half)), xe = std::min(cx1, first(cx + half));
+        if (xe <= xs) continue;
+        const int n = xe - xs;
+        weights.resize(static_cast<size_t>(n));
+        // The weight falls linearly with the distance from the centre: full * (1 - d / r).
+        const float dx0 = static_cast<float>(xs) + 0.5f - cx, dy2 = dy * dy;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(invR), vfull = _mm_set1_ps(full);
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
+        __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
+        for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
+            const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
+            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(weights.data() + i), _mm_packs_epi32(w, w));
+        }
+#endif
+        for (; i < n; ++i) {
+            const float dx = dx0 + static_cast<float>(i);
+            const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
+            weights[static_cast<size_t>(i)] = static_cast<uint16_t>(std::lround(f * full));
+        }
+        weightedSpan(y, xs, n, rgb, weights.data(), blend);
+    }
+}
+
+void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
+    if (!valid() || c.a == 0) return;
+    const float top = math::clampFinite(band.y0, -kFarPixel, kFarPixel);
+    const float bottom = math::clampFinite(band.y1, -kFarPixel, kFarPixel);
+    const float rise = std::max(0.0f, math::clampFinite(band.waveHeight, 0.0f, kFarPixel));
+    const int x0 = std::max(clip_.x, first(band.x0)), x1 = std::min(clip_.x + clip_.w, first(band.x1));
+    const int y0 = std::max(clip_.y, first(top - rise)), y1 = std::min(clip_.y + clip_.h, first(bottom));
+    if (x1 <= x0 || y1 <= y0 || !(bottom - top > 1.0f)) return;
+    // The upper edge and thickness of each pair of columns, once a call (the mist is soft enough that two
+    // neighbouring columns can share them, which halves the work per row): two sines of unrelated lengths
+    // never line up into a visible repeat, and a slower third one thins and thickens the band along its
+    // length.
+    thread_local std::vector<float> edge, scale, density;
+    thread_local std::vector<uint16_t> weights;
+    const size_t n = static_cast<size_t>(x1 - x0), pairs = (n + 1) / 2;
+    // Room for a whole group of four pairs past the end, so the last group needs no separate tail.
+    const size_t padded = (pairs + 3) / 4 * 4;
+    edge.resize(padded);
+    scale.resize(padded);
+    density.resize(padded);
+    weights.resize(padded * 2);
+    const float k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
+    const float phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
+    const float full = static_cast<float>(weight(c.a));
+    for (size_t i = 0; i < padded; ++i) {
+        const float x = static_cast<float>(x0) + static_cast<float>(2 * i) + 1.0f + phase;
+        const float wave = 0.6f * std::sin(x * k) + 0.4f * std::sin(x * k * 1.73f + 1.3f);
+        edge[i] = top - rise * (0.5f + 0.5f * wave);
+        scale[i] = 1.0f / std::max(1.0f, bottom - edge[i]);
+        density[i] = full * (0.75f + 0.25f * std::sin(x * k * 0.37f + 0.6f));
+    }
+    const uint32_t rgb = packRgb(c);
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+#if defined(__SSE2__)
+        const __m128 vy = _mm_set1_ps(yc);
+        for (size_t i = 0; i < padded; i += 4) {
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
+            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
+            const __m128i w16 = _mm_packs_epi32(w, w);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), _mm_unpacklo_epi16(w16, w16));
+        }
+#else
+        for (size_t i = 0; i < pairs; ++i)
+            weights[2 * i] = weights[2 * i + 1] =
+                static_cast<uint16_t>(std::nearbyint(mistDensity((yc - edge[i]) * scale[i]) * density[i]));
+#endif
+        weightedSpan(y, x0, x1 - x0, rgb, weights.data(), blend);
     }
 }
 

@@ -72,10 +72,23 @@ class Raster {
     void cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c);
     // The whole of another raster scaled onto this one's full frame (a lower render scale shown full size).
     void stretchFrom(const Raster& source);
+    // A soft round glow centred at (cx, cy): colour c at its alpha in the middle, fading linearly to nothing
+    // at radius r pixels, alpha-blended or added. Only the pixels inside the circle are touched.
+    void glow(float cx, float cy, float r, SDL_Color c, BlendMode blend);
+    // A band of mist over the columns [x0, x1): its lower edge at y1, its upper edge rolling up to waveHeight
+    // pixels above y0 in waves of about waveLength pixels, shifted along by phase pixels. Densest a third of
+    // the way down, thinning to nothing at both edges; colour c at most at its alpha.
+    struct MistShape {
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        float phase = 0, waveLength = 200, waveHeight = 0;
+    };
+    void mist(const MistShape& band, SDL_Color c, BlendMode blend);
 
   private:
     uint32_t* at(int x, int y) { return pixels_ + static_cast<size_t>(y) * pitch_ + x; }
     void span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend);
+    // One colour over pixels [x0, x0 + n) of row y at a weight (0..256) per pixel.
+    void weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* weights, BlendMode blend);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MistBand.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Projector.h"
@@ -91,6 +92,12 @@ void RenderSystem::add(ParticleSystem* p) {
 }
 void RenderSystem::remove(ParticleSystem* p) {
     removeFrom(particles_, p);
+}
+void RenderSystem::add(MistBand* m) {
+    addOnce(mists_, m);
+}
+void RenderSystem::remove(MistBand* m) {
+    removeFrom(mists_, m);
 }
 void RenderSystem::add(PostProcessVolume* v) {
     addOnce(volumes_, v);
@@ -266,6 +273,8 @@ void RenderSystem::renderCamera(Camera& cam, Raster& target) {
         if (p->isActiveAndEnabled() && mask.contains(p->node().layer())) p->collect(frame_);
     for (Projector* p : projectors_)
         if (p->isActiveAndEnabled() && mask.contains(p->node().layer())) p->collect(frame_);
+    for (MistBand* m : mists_)
+        if (m->isActiveAndEnabled() && mask.contains(m->node().layer())) m->collect(frame_);
     stats_.items += frame_.list().itemCount();
     stats_.rects += frame_.list().rectCount();
     stats_.polygonPixels += frame_.list().polygonPixels();

@@ -17,6 +17,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class MistBand;
 class PostProcessVolume;
 class Projector;
 class ReflectionProbe;
@@ -59,6 +60,8 @@ class RenderSystem : public System {
     void remove(MeshRenderer* m);
     void add(ParticleSystem* p);
     void remove(ParticleSystem* p);
+    void add(MistBand* m);
+    void remove(MistBand* m);
     void add(PostProcessVolume* v);
     void remove(PostProcessVolume* v);
     void add(Projector* p);
@@ -81,6 +84,7 @@ class RenderSystem : public System {
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshes_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<MistBand*> mists_;
     std::vector<PostProcessVolume*> volumes_;
     std::vector<Projector*> projectors_;
     std::vector<ReflectionProbe*> probes_;

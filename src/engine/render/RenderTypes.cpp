@@ -8,6 +8,7 @@
 #include "engine/render/Cubemap.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLoader.h"
+#include "engine/render/MistBand.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Projector.h"
@@ -25,6 +26,7 @@ void registerRenderTypes() {
     reg.add<Camera>("Camera");
     reg.add<Light>("Light");
     reg.add<ParticleSystem>("ParticleSystem");
+    reg.add<MistBand>("MistBand");
     reg.add<RenderSettings>("RenderSettings");
     reg.add<PostProcessVolume>("PostProcessVolume");
     reg.add<Projector>("Projector");

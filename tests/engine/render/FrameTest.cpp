@@ -3,6 +3,7 @@
 
 #include "RenderTestKit.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MistBand.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 
@@ -91,6 +92,38 @@ TEST_F(RenderFixture, ParticlesBurstOnPlayShowAndDieOut) {
     p->stop();
     p->clear();
     EXPECT_EQ(p->particleCount(), 0);
+}
+
+TEST_F(RenderFixture, AMistBandLiesBehindNearerShapesAndDriftsOnGameTime) {
+    // Seen from x 10 at 72 pixels a unit: the band spans z -3..3 (columns 424..856) and rises from y -2 (row
+    // 504) to y 0 (row 360); a red box stands in front of it.
+    nlohmann::json mist = {{"name", "Mist"},
+                           {"position", {0, -2, 0}},
+                           {"components",
+                            {{{"type", "MistBand"},
+                              {"length", 6},
+                              {"height", 2},
+                              {"waveHeight", 0.4},
+                              {"drift", 1},
+                              {"color", {1, 1, 1, 0.5}}}}}};
+    tw.load(
+        scene({cameraNode(), mist, boxNode("Crate", {2, -1.6, 0}, "materials/test_red", {{"rim", false}})}));
+    tw.step();
+    EXPECT_GT(red(pixel(560, 440)), 40) << "inside the band";
+    EXPECT_EQ(pixel(560, 340), 0u) << "above its highest crest";
+    EXPECT_EQ(pixel(400, 440), 0u) << "beyond its west end";
+    EXPECT_EQ(pixel(880, 440), 0u) << "beyond its east end";
+    EXPECT_EQ(pixel(640, 470), 0xFF0000u) << "the nearer box is not misted over";
+
+    auto* band = tw.find("/Mist")->getComponent<MistBand>();
+    tw.run(1.0);
+    EXPECT_NEAR(band->offset(), 1.0, 0.05);
+    tw->time().setTimeScale(0);
+    const float held = band->offset();
+    const auto before = display().readPixels();
+    tw.run(0.5);
+    EXPECT_EQ(band->offset(), held) << "a paused game holds the mist";
+    EXPECT_EQ(display().readPixels(), before);
 }
 
 TEST_F(RenderFixture, RenderScaleDrawsTheThreeDPassAtLowerResolution) {

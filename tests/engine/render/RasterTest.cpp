@@ -2,8 +2,11 @@
 // (the vectorised rows and their leftover pixels alike), scaling and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -144,6 +147,124 @@ TEST(Raster, ALowerResolutionStretchesTexelByTexel) {
     EXPECT_EQ(full.raster().pixel(2, 1), 0xFF0000u);
     EXPECT_EQ(full.raster().pixel(3, 1), 0u);
     EXPECT_EQ(full.raster().pixel(5, 3), 0x0000FFu);
+}
+
+}  // namespace gloam::test
+
+namespace gloam::test {
+
+TEST(Raster, GlowsFadeFromTheCentreToNothingAtTheRimByMode) {
+    struct Case {
+        const char* name;
+        BlendMode mode;
+        SDL_Color colour;
+        uint32_t centre;  // the pixel at the glow's centre over grey: the full colour at its alpha
+    };
+    const Case cases[] = {
+        {"alpha", BlendMode::Alpha, {255, 40, 0, 255}, 0xFF2800},
+        {"additive, saturating", BlendMode::Additive, {255, 255, 255, 255}, 0xFFFFFF},
+        {"additive, half strength", BlendMode::Additive, {200, 0, 0, 128}, 0xE48080},
+    };
+    constexpr uint32_t grey = 0x808080;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterBuffer buffer(64, 48);
+        Raster& r = buffer.raster();
+        r.clear({0x80, 0x80, 0x80, 255});
+        // The centre on a pixel centre, so the circle is mirror-symmetric about it.
+        r.glow(30.5f, 20.5f, 17.0f, c.colour, c.mode);
+        EXPECT_EQ(r.pixel(30, 20), c.centre);
+        // Weaker with every pixel towards the rim, the same either side (the four-pixel rows and their
+        // leftovers agree), and nothing beyond the radius.
+        for (int d = 1; d < 17; ++d) {
+            EXPECT_EQ(r.pixel(30 - d, 20), r.pixel(30 + d, 20)) << d;
+            EXPECT_EQ(r.pixel(30, 20 - d), r.pixel(30 + d, 20)) << d;
+            const uint32_t inner = r.pixel(30 + d - 1, 20) >> 16, outer = r.pixel(30 + d, 20) >> 16;
+            EXPECT_TRUE(c.mode == BlendMode::Additive ? inner >= outer : inner != outer || inner == 0x80)
+                << d;
+        }
+        for (int d = 17; d < 20; ++d) {
+            EXPECT_EQ(r.pixel(30 + d, 20), grey) << d;
+            EXPECT_EQ(r.pixel(30, 20 - d), grey) << d;
+        }
+        EXPECT_EQ(r.pixel(30 + 12, 20 + 12), grey) << "outside the circle, inside its box";
+    }
+    // The clip holds, and a glow wholly off the frame or with no size draws nothing.
+    RasterBuffer buffer(32, 32);
+    Raster& r = buffer.raster();
+    r.clear({0, 0, 0, 255});
+    const SDL_Rect clip{0, 0, 16, 32};
+    r.setClip(&clip);
+    r.glow(16, 16, 10, {255, 255, 255, 255}, BlendMode::Additive);
+    r.glow(-50, 16, 10, {255, 255, 255, 255}, BlendMode::Additive);
+    r.glow(8, 8, 0, {255, 255, 255, 255}, BlendMode::Additive);
+    EXPECT_NE(r.pixel(15, 16), 0u);
+    for (int x = 16; x < 32; ++x) EXPECT_EQ(r.pixel(x, 16), 0u) << x;
+}
+
+TEST(Raster, PolygonsFadingInOpacityOnlyBlendEachPixelByItsOwnAlpha) {
+    // One colour from fully clear at the left to opaque at the right: each pixel blended by its
+    // interpolated alpha, whether it falls in a four-pixel group or among the leftovers.
+    RasterBuffer buffer(103, 3);
+    Raster& r = buffer.raster();
+    r.clear({0x20, 0x40, 0x60, 255});
+    const SDL_Color clear{250, 120, 10, 0}, solid{250, 120, 10, 255};
+    const SDL_Vertex quad[4] = {vertex(0, 0, clear), vertex(103, 0, solid), vertex(103, 3, solid),
+                                vertex(0, 3, clear)};
+    r.fillPolygon(quad, 4, BlendMode::Alpha);
+    for (int x = 0; x < 103; ++x) {
+        const auto a = static_cast<uint32_t>(std::lround((x + 0.5) / 103.0 * 255.0));
+        const uint32_t got = r.pixel(x, 1);
+        const uint32_t lo = expectedBlend(0x204060, 0xFA780A, a > 0 ? a - 1 : 0);
+        const uint32_t hi = expectedBlend(0x204060, 0xFA780A, std::min(255u, a + 1));
+        for (int shift : {0, 8, 16}) {
+            const uint32_t g = (got >> shift) & 0xFF, l = (lo >> shift) & 0xFF, h = (hi >> shift) & 0xFF;
+            EXPECT_TRUE(g >= std::min(l, h) && g <= std::max(l, h)) << "pixel " << x << " channel " << shift;
+        }
+    }
+}
+
+TEST(Raster, MistThinsToNothingAtItsEdgesStaysInItsColumnsAndDriftsWithItsPhase) {
+    constexpr uint32_t dark = 0x101018;
+    auto draw = [](float phase, float waveHeight) {
+        auto buffer = std::make_unique<RasterBuffer>(120, 80);
+        buffer->raster().clear({0x10, 0x10, 0x18, 255});
+        Raster::MistShape band;
+        band.x0 = 10;
+        band.x1 = 110;
+        band.y0 = 30;
+        band.y1 = 70;
+        band.phase = phase;
+        band.waveLength = 40;
+        band.waveHeight = waveHeight;
+        buffer->raster().mist(band, {200, 210, 230, 160}, BlendMode::Alpha);
+        return buffer;
+    };
+    const auto flat = draw(0, 0);
+    const Raster& f = flat->raster();
+    for (int x = 0; x < 120; ++x) {
+        EXPECT_EQ(f.pixel(x, 29), dark) << "above the band, column " << x;
+        EXPECT_EQ(f.pixel(x, 70), dark) << "below the band, column " << x;
+    }
+    for (int y = 30; y < 70; ++y) {
+        EXPECT_EQ(f.pixel(9, y), dark) << "left of the band, row " << y;
+        EXPECT_EQ(f.pixel(110, y), dark) << "right of the band, row " << y;
+    }
+    // Faint at the upper and lower edges, densest in between.
+    const auto level = [&](int x, int y) { return f.pixel(x, y) & 0xFF; };
+    EXPECT_LT(level(50, 30), 0x20u);
+    EXPECT_LT(level(50, 69), 0x20u);
+    EXPECT_GT(level(50, 44), 0x40u);
+
+    // With waves, the upper edge stands higher in some columns than in others, and a phase of p pixels
+    // shows the same mist p columns further on.
+    const auto waves = draw(0, 12), moved = draw(8, 12);
+    std::set<uint32_t> row;
+    for (int x = 10; x < 110; ++x) row.insert(waves->raster().pixel(x, 24));
+    EXPECT_GT(row.size(), 3u);
+    for (int y = 18; y < 70; y += 3)
+        for (int x = 10; x + 8 < 110; ++x)
+            ASSERT_EQ(moved->raster().pixel(x, y), waves->raster().pixel(x + 8, y)) << x << ", " << y;
 }
 
 }  // namespace gloam::test
