@@ -247,3 +247,62 @@ TEST(Loader, AFieldGivenTwiceForOneObjectIsALoadError) {
         EXPECT_EQ(tw->root().childCount(), 0u);
     }
 }
+
+// Each of these once recursed until the stack ran out.
+TEST(Loader, ATemplateThatSpawnsItselfOrATreeNestedTooDeepIsALoadError) {
+    (void)kLoaderTypesRegistered;
+    auto nested = [](int depth) {
+        nlohmann::json node = {{"name", "Leaf"}};
+        for (int i = 0; i < depth; ++i) node = {{"name", "N"}, {"children", nlohmann::json::array({node})}};
+        return nlohmann::json{{"nodes", nlohmann::json::array({node})}};
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json scene;
+        const char* expected;  // null: it loads
+    } cases[] = {
+        {"a template in itself",
+         nlohmann::json::parse(R"({"nodes": [{"name": "S", "template": "templates/self"}]})"),
+         "field 'template': template \"templates/self\" spawns itself: \"templates/self\" -> "
+         "\"templates/self\""},
+        {"two templates in each other",
+         nlohmann::json::parse(R"({"nodes": [{"name": "P", "template": "templates/ping"}]})"),
+         "template \"templates/ping\" spawns itself: \"templates/ping\" -> \"templates/pong\" -> "
+         "\"templates/ping\""},
+        {"one template twice side by side and inside another",
+         nlohmann::json::parse(R"({"nodes": [{"name": "A", "template": "templates/leaf"},
+            {"name": "B", "template": "templates/leaf"}, {"name": "C", "template": "templates/holder"}]})"),
+         nullptr},
+        {"nodes nested too deep", nested(300), "nodes nested more than 256 deep"},
+        {"nodes nested as deep as allowed", nested(255), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        auto put = [&](const char* name, const char* node) {
+            tw->assets().putJson(name, nlohmann::json{{"version", 1}, {"node", nlohmann::json::parse(node)}});
+        };
+        put("templates/self",
+            R"({"name": "Self", "children": [{"name": "Again", "template": "templates/self"}]})");
+        put("templates/ping",
+            R"({"name": "Ping", "children": [{"name": "Pong", "template": "templates/pong"}]})");
+        put("templates/pong",
+            R"({"name": "Pong", "children": [{"name": "Ping", "template": "templates/ping"}]})");
+        put("templates/leaf", R"({"name": "Leaf"})");
+        put("templates/holder",
+            R"({"name": "Holder", "children": [{"name": "L1", "template": "templates/leaf"},
+            {"name": "L2", "template": "templates/leaf"}]})");
+        std::string message = "(loaded)";
+        try {
+            tw.load(c.scene, "bad");
+        } catch (const LoadError& e) {
+            message = e.what();
+        }
+        if (c.expected) {
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            EXPECT_EQ(tw->root().childCount(), 0u);
+        } else {
+            EXPECT_EQ(message, "(loaded)");
+        }
+    }
+}
