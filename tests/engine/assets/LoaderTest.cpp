@@ -306,3 +306,22 @@ TEST(Loader, ATemplateThatSpawnsItselfOrATreeNestedTooDeepIsALoadError) {
         }
     }
 }
+
+// A name longer than the system takes for a path made the file check throw past the loader.
+TEST(Loader, AnAssetNameTooLongForAPathIsALoadErrorNamingTheField) {
+    const std::string name = std::string(5000, 'x');
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"name": "A", "template": "templates/)" + name + R"("})", "/A: field 'template'"},
+        {R"({"name": "A", "components": [{"type": "Image", "texture": ")" + name + R"("}]})",
+         "/A: field 'Image.texture'"},
+        {R"({"name": "A", "components": [{"type": "Image", "texture": ")" + name + R"(.png"}]})",
+         "/A: field 'Image.texture'"},
+        {R"({"name": "A", "components": [{"type": "VideoPlayer", "clip": ")" + name + R"("}]})",
+         "/A: field 'VideoPlayer.clip'"},
+    };
+    for (const auto& [node, expected] : cases) {
+        SCOPED_TRACE(expected);
+        const std::string message = loadError(R"({"nodes": [)" + node + "]}");
+        EXPECT_NE(message.find(expected), std::string::npos) << message.substr(0, 300);
+    }
+}
