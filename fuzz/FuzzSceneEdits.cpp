@@ -20,6 +20,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/GameSettings.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
@@ -86,6 +87,21 @@ Shipped& shipped() {
         return out;
     }();
     return s;
+}
+
+// How deep a document nests, walked without recursion (edits can nest far deeper than any file the game
+// accepts).
+int nestingDepth(const json& doc) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> open{{&doc, 0}};
+    while (!open.empty()) {
+        auto [j, depth] = open.back();
+        open.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const json& child : *j) open.push_back({&child, depth + 1});
+    }
+    return deepest;
 }
 
 class Program {
@@ -228,7 +244,15 @@ void applyEdit(json& doc, Program& program, const Shipped& files) {
     const std::uint8_t arg = program.byte();
     std::vector<Slot> slots;
     collectSlots(doc, nullptr, "", 0, slots);
-    Slot slot = slots[which % slots.size()];
+    // Most values of a level are mesh and grid numbers; half the edits go to objects (nodes, components and
+    // their records) so the structure is edited as often.
+    std::vector<std::size_t> objects;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].value->is_object()) objects.push_back(i);
+    const std::size_t pick = (which & 0x8000u) && !objects.empty()
+                                 ? objects[(which & 0x7fffu) % objects.size()]
+                                 : which % slots.size();
+    Slot slot = slots[pick];
     json& v = *slot.value;
     switch (op % 13) {
         case 0:
@@ -290,7 +314,7 @@ void applyEdit(json& doc, Program& program, const Shipped& files) {
         case 11: {  // deepen: the value wrapped in lists or child nodes
             json wrapped = std::move(v);
             const bool asNodes = arg & 1;
-            for (int i = 0; i < arg / 2; ++i)
+            for (int i = 0; i < arg / 2 % 64; ++i)
                 wrapped = asNodes ? json{{"name", "N"}, {"children", json::array({std::move(wrapped)})}}
                                   : json::array({std::move(wrapped)});
             v = std::move(wrapped);
@@ -335,7 +359,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pick = program.byte() % files.files.size();
     const ShippedFile& file = files.files[pick];
     json edited = file.data;
-    for (int edits = 0; edits < 32 && !program.done(); ++edits) applyEdit(edited, program, files);
+    for (int edits = 0; edits < 32 && !program.done(); ++edits) {
+        applyEdit(edited, program, files);
+        // A file nested this deep is refused as it is read, before any of what follows could run.
+        if (nestingDepth(edited) > gloam::Assets::kMaxJsonDepth) return 0;
+    }
 
     // One world for the whole run, as the game has: a scene load replaces the last, and the painted textures
     // stay cached (repainting them each time would cost most of a run).

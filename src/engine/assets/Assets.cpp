@@ -70,13 +70,20 @@ const nlohmann::json& Assets::json(const std::string& name) {
         throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")" +
                         (ec ? ": " + ec.message() : std::string()));
     const std::string text = readRequiredFile<LoadError>(file, kMaxJsonBytes, "the asset \"" + name + "\"");
-    nlohmann::json j;
+    return json_[name] = parseJson(text, file.string());
+}
+
+nlohmann::json Assets::parseJson(const std::string& text, const std::string& file) {
+    const auto depthCheck = [&file](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxJsonDepth)
+            throw LoadError(file + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+        return true;
+    };
     try {
-        j = nlohmann::json::parse(text, nullptr, true, true);
+        return nlohmann::json::parse(text, depthCheck, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(file.string() + ": not valid JSON: " + e.what());
+        throw LoadError(file + ": not valid JSON: " + e.what());
     }
-    return json_[name] = std::move(j);
 }
 
 void Assets::putJson(const std::string& name, nlohmann::json value) {

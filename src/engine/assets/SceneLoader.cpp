@@ -69,7 +69,7 @@ struct BuildScope {
 // The templates being spawned by the build in progress, outermost first, and how deep its node tree is. A
 // template that spawns itself, directly or through others, would recurse until the stack ran out; so would a
 // node tree nested beyond any real scene's depth.
-constexpr int kMaxNodeDepth = 256;
+constexpr int kMaxNodeDepth = 100;
 struct BuildNesting {
     std::vector<std::string> templates;
     int depth = 0;

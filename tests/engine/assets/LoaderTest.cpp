@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TestWorld.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/EventList.h"
@@ -273,8 +276,8 @@ TEST(Loader, ATemplateThatSpawnsItselfOrATreeNestedTooDeepIsALoadError) {
          nlohmann::json::parse(R"({"nodes": [{"name": "A", "template": "templates/leaf"},
             {"name": "B", "template": "templates/leaf"}, {"name": "C", "template": "templates/holder"}]})"),
          nullptr},
-        {"nodes nested too deep", nested(300), "nodes nested more than 256 deep"},
-        {"nodes nested as deep as allowed", nested(255), nullptr},
+        {"nodes nested too deep", nested(150), "nodes nested more than 100 deep"},
+        {"nodes nested as deep as allowed", nested(99), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,4 +327,25 @@ TEST(Loader, AnAssetNameTooLongForAPathIsALoadErrorNamingTheField) {
         const std::string message = loadError(R"({"nodes": [)" + node + "]}");
         EXPECT_NE(message.find(expected), std::string::npos) << message.substr(0, 300);
     }
+}
+
+// Read in, such a file loaded; the first copy of its tree then recursed until the stack ran out.
+TEST(Loader, AFileNestedDeeperThanTheLimitIsRefusedAsItIsRead) {
+    test::TempDir root;
+    std::filesystem::create_directories(root / "templates");
+    const int depth = 200000;
+    {
+        std::ofstream out(root / "templates/deep.json");
+        out << R"({"version": 1, "node": {"name": "Deep", "comment": )" << std::string(depth, '[')
+            << std::string(depth, ']') << "}}";
+    }
+    test::TestWorld tw(root.path());
+    std::string message = "(loaded)";
+    try {
+        tw.load(nlohmann::json::parse(R"({"nodes": [{"name": "A", "template": "templates/deep"}]})"), "bad");
+    } catch (const LoadError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("/A: field 'template': "), std::string::npos) << message;
+    EXPECT_NE(message.find("deep.json: nested more than 256 deep"), std::string::npos) << message;
 }
