@@ -89,19 +89,24 @@ Shipped& shipped() {
     return s;
 }
 
-// How deep a document nests, walked without recursion (edits can nest far deeper than any file the game
-// accepts).
-int nestingDepth(const json& doc) {
-    int deepest = 0;
+// How deep a document nests and how many values it holds, walked without recursion (edits can nest far
+// deeper than any file the game accepts).
+struct Extent {
+    int depth = 0;
+    std::size_t values = 0;
+};
+Extent extentOf(const json& doc) {
+    Extent e;
     std::vector<std::pair<const json*, int>> open{{&doc, 0}};
     while (!open.empty()) {
         auto [j, depth] = open.back();
         open.pop_back();
+        ++e.values;
         if (!j->is_structured()) continue;
-        deepest = std::max(deepest, depth + 1);
+        e.depth = std::max(e.depth, depth + 1);
         for (const json& child : *j) open.push_back({&child, depth + 1});
     }
-    return deepest;
+    return e;
 }
 
 class Program {
@@ -228,7 +233,9 @@ std::string oddText(const std::string& text, std::uint8_t arg) {
         case 1:
             return text + "\x01\x1b[2J";
         case 2:
-            return text + "\xff\xfe";  // not UTF-8
+            // text a file can hold (its reader refuses what is not UTF-8): a right-to-left override and a
+            // character outside the basic plane
+            return text + "\u202e\U0001F47B";
         case 3:
             return std::string(70000, 'x');
         case 4:
@@ -359,10 +366,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pick = program.byte() % files.files.size();
     const ShippedFile& file = files.files[pick];
     json edited = file.data;
+    const std::size_t originalValues = extentOf(edited).values;
     for (int edits = 0; edits < 32 && !program.done(); ++edits) {
         applyEdit(edited, program, files);
-        // A file nested this deep is refused as it is read, before any of what follows could run.
-        if (nestingDepth(edited) > gloam::Assets::kMaxJsonDepth) return 0;
+        // A file nested this deep is refused as it is read, before any of what follows could run; splicing a
+        // document into itself doubles it each time, which only measures the memory of the machine.
+        const Extent e = extentOf(edited);
+        if (e.depth > gloam::Assets::kMaxJsonDepth || e.values > 4 * originalValues + 1000) return 0;
     }
 
     // One world for the whole run, as the game has: a scene load replaces the last, and the painted textures
