@@ -321,6 +321,8 @@ TEST(Loader, AnAssetNameTooLongForAPathIsALoadErrorNamingTheField) {
          "/A: field 'Image.texture'"},
         {R"({"name": "A", "components": [{"type": "VideoPlayer", "clip": ")" + name + R"("}]})",
          "/A: field 'VideoPlayer.clip'"},
+        {R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" + name + R"("}]})",
+         "/A: field 'AudioSource.clip'"},
     };
     for (const auto& [node, expected] : cases) {
         SCOPED_TRACE(expected);
