@@ -217,6 +217,8 @@ std::string brokenPath(const std::string& path, std::uint8_t arg) {
         case 6:
             return "/";
         case 7: {
+            // Once: repeated, it would grow past what a file can hold.
+            if (path.size() >= 1024) return path;
             std::string longer;
             for (int i = 0; i < 64; ++i) longer += path + "/";
             return longer;
