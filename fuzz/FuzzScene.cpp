@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/EngineSetup.h"
+#include "app/GameSettings.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gloam::registerAllTypes();
     gloam::World world(gloam::Assets::defaultRoot());
+    // The layer table and collision matrix, as the game has them: without it every layer name is unknown.
+    static const gloam::GameSettings settings = gloam::GameSettings::load(gloam::Assets::defaultRoot());
+    settings.apply(world);
     gloam::EngineOptions options;
     options.headless = true;
     options.draw = false;

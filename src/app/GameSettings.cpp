@@ -11,8 +11,8 @@ GameSettings GameSettings::load(const std::filesystem::path& assetRoot) {
     const std::filesystem::path file = assetRoot / "settings.json";
     const std::string text = readRequiredFile<LoadError>(file, Assets::kMaxJsonBytes, "the build settings");
     GameSettings s;
+    s.raw = Assets::parseJson(text, file.string());
     try {
-        s.raw = nlohmann::json::parse(text, nullptr, true, true);
         s.saveStore = SaveStoreSettings::fromSettings(s.raw);
     } catch (const std::exception& e) {
         throw LoadError(file.string() + ": " + e.what());

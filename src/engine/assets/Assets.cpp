@@ -53,7 +53,10 @@ std::map<std::type_index, std::any>& Assets::loaders() {
 
 std::filesystem::path Assets::pathOf(const std::string& name) const {
     std::filesystem::path withJson = root_ / (name + ".json");
-    if (std::filesystem::exists(withJson)) return withJson;
+    // A name from data can be anything, a path too long for the system among them: that is a missing file
+    // here, and the reader says why it cannot be opened.
+    std::error_code ec;
+    if (std::filesystem::exists(withJson, ec)) return withJson;
     return root_ / name;
 }
 
@@ -62,16 +65,25 @@ const nlohmann::json& Assets::json(const std::string& name) {
     if (name.find("..") != std::string::npos || (!name.empty() && name.front() == '/'))
         throw LoadError("asset name \"" + name + "\" must stay inside the asset folder");
     const std::filesystem::path file = pathOf(name);
-    if (!std::filesystem::exists(file))
-        throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        throw LoadError(file.string() + ": no such asset file (asset \"" + name + "\")" +
+                        (ec ? ": " + ec.message() : std::string()));
     const std::string text = readRequiredFile<LoadError>(file, kMaxJsonBytes, "the asset \"" + name + "\"");
-    nlohmann::json j;
+    return json_[name] = parseJson(text, file.string());
+}
+
+nlohmann::json Assets::parseJson(const std::string& text, const std::string& file) {
+    const auto depthCheck = [&file](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxJsonDepth)
+            throw LoadError(file + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+        return true;
+    };
     try {
-        j = nlohmann::json::parse(text, nullptr, true, true);
+        return nlohmann::json::parse(text, depthCheck, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(file.string() + ": not valid JSON: " + e.what());
+        throw LoadError(file + ": not valid JSON: " + e.what());
     }
-    return json_[name] = std::move(j);
 }
 
 void Assets::putJson(const std::string& name, nlohmann::json value) {

@@ -19,6 +19,12 @@ class Assets {
   public:
     // Larger JSON (a scene, a template, the settings) is refused as damaged, not parsed.
     static constexpr std::size_t kMaxJsonBytes = 16u << 20;
+    // Deeper nesting is refused too: copying and reading such a tree would recurse until the stack ran out,
+    // and the game's own files nest less than twenty deep.
+    static constexpr int kMaxJsonDepth = 256;
+    // Parses a data file's text (comments allowed). Throws LoadError naming the file when the text is not
+    // JSON or nests deeper than kMaxJsonDepth.
+    static nlohmann::json parseJson(const std::string& text, const std::string& file);
 
     explicit Assets(std::filesystem::path root = defaultRoot());
     // GLOAM_ASSETS in the environment, else the folder the build was configured with.

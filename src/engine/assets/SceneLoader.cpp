@@ -1,7 +1,10 @@
 #include "engine/assets/SceneLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/assets/Template.h"
 #include "engine/core/World.h"
@@ -61,6 +64,45 @@ struct BuildScope {
             throw;
         }
     }
+};
+
+// The templates being spawned by the build in progress, outermost first, and how deep its node tree is. A
+// template that spawns itself, directly or through others, would recurse until the stack ran out; so would a
+// node tree nested beyond any real scene's depth.
+constexpr int kMaxNodeDepth = 100;
+struct BuildNesting {
+    std::vector<std::string> templates;
+    int depth = 0;
+};
+thread_local BuildNesting buildNesting;
+
+struct NestedBuild {
+    explicit NestedBuild(const LoadContext& ctx) {
+        if (++buildNesting.depth > kMaxNodeDepth) {
+            --buildNesting.depth;
+            ctx.fail("nodes nested more than " + std::to_string(kMaxNodeDepth) + " deep");
+        }
+    }
+    ~NestedBuild() { --buildNesting.depth; }
+    NestedBuild(const NestedBuild&) = delete;
+    NestedBuild& operator=(const NestedBuild&) = delete;
+};
+
+// Fails when the named template is already being spawned further out.
+void refuseTemplateCycle(const std::string& name, const LoadContext& ctx) {
+    const auto& chain = buildNesting.templates;
+    auto first = std::find(chain.begin(), chain.end(), name);
+    if (first == chain.end()) return;
+    std::string cycle;
+    for (auto it = first; it != chain.end(); ++it) cycle += "\"" + *it + "\" -> ";
+    ctx.fail("template \"" + name + "\" spawns itself: " + cycle + "\"" + name + "\"");
+}
+
+struct SpawningTemplate {
+    explicit SpawningTemplate(const std::string& name) { buildNesting.templates.push_back(name); }
+    ~SpawningTemplate() { buildNesting.templates.pop_back(); }
+    SpawningTemplate(const SpawningTemplate&) = delete;
+    SpawningTemplate& operator=(const SpawningTemplate&) = delete;
 };
 
 std::string childPath(const std::string& parent, const std::string& name) {
@@ -162,6 +204,7 @@ void SceneLoader::applyComponents(World&, Node& node, const nlohmann::json& list
 }
 
 Node* SceneLoader::spawnTemplate(World& world, const Template& tmpl, Node* parent) {
+    const SpawningTemplate spawning(tmpl.name);
     LoadContext tctx;
     tctx.file = tmpl.file;
     tctx.world = &world;
@@ -175,6 +218,7 @@ Node* SceneLoader::spawnTemplate(World& world, const Template& tmpl, Node* paren
 
 Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, LoadContext& ctx) {
     if (!jIn.is_object()) ctx.fail("a node must be an object");
+    const NestedBuild nested(ctx);
     nlohmann::json expanded;
     const nlohmann::json* jp = &jIn;
     for (auto& [key, expander] : expanders()) {
@@ -206,6 +250,7 @@ Node* SceneLoader::build(World& world, const nlohmann::json& jIn, Node* parent, 
         } catch (const LoadError& e) {
             ctx.fail(e.what());
         }
+        refuseTemplateCycle(tmpl->name, ctx);
         node = spawnTemplate(world, *tmpl, parent);
         node->setName(name);
         ctx.field.clear();

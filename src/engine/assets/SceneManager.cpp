@@ -60,13 +60,10 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int index) {
     // Reading and parsing happen on a worker; building nodes stays on the main thread.
     std::filesystem::path file = world_.assets().pathOf(e->file);
     op->data_ = std::async(std::launch::async, [file] {
-        if (!std::filesystem::exists(file)) throw LoadError(file.string() + ": no such scene file");
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) throw LoadError(file.string() + ": no such scene file");
         const std::string text = readRequiredFile<LoadError>(file, Assets::kMaxJsonBytes, "the scene");
-        try {
-            return nlohmann::json::parse(text, nullptr, true, true);
-        } catch (const nlohmann::json::parse_error& err) {
-            throw LoadError(file.string() + ": not valid JSON: " + err.what());
-        }
+        return Assets::parseJson(text, file.string());
     });
     async_.push_back(op);
     return op;

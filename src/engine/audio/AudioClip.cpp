@@ -122,15 +122,17 @@ std::shared_ptr<AudioClip> loadAudioClipAsset(Assets& assets, const std::string&
     };
     std::shared_ptr<AudioClip> clip;
     const fs::path base = assets.root() / name;
+    // A name too long for a path is simply not there; the last branch says so.
+    std::error_code ec;
     if (endsWith(".wav")) {
         clip = loadWavFile(base);
     } else if (endsWith(".ogg")) {
         clip = loadOggFile(base);
-    } else if (fs::exists(base.string() + ".json")) {
+    } else if (fs::exists(base.string() + ".json", ec)) {
         clip = SoundRecipe::parse(assets.json(name), assets.pathOf(name).string()).render(name);
-    } else if (fs::exists(base.string() + ".wav")) {
+    } else if (fs::exists(base.string() + ".wav", ec)) {
         clip = loadWavFile(base.string() + ".wav");
-    } else if (fs::exists(base.string() + ".ogg")) {
+    } else if (fs::exists(base.string() + ".ogg", ec)) {
         clip = loadOggFile(base.string() + ".ogg");
     } else {
         const nlohmann::json* j = nullptr;

@@ -20,8 +20,10 @@ namespace {
 constexpr int kMaxSide = 4096;  // larger pictures are a data mistake, not something to allocate
 
 std::shared_ptr<Texture> fromImageFile(const std::filesystem::path& file, const std::string& name) {
-    if (!std::filesystem::exists(file))
-        throw LoadError(file.string() + ": no such picture (asset \"" + name + "\")");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        throw LoadError(file.string() + ": no such picture (asset \"" + name + "\")" +
+                        (ec ? ": " + ec.message() : std::string()));
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) throw LoadError(file.string() + ": not a picture SDL_image can read: " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -47,7 +47,8 @@ bool decodePng(const fs::path& file, int& w, int& h, std::vector<uint8_t>* out, 
 }
 
 void readSequenceFolder(VideoClip& clip, const fs::path& folder) {
-    if (!fs::is_directory(folder)) throw LoadError(clip.source + ": no frame folder " + folder.string());
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw LoadError(clip.source + ": no frame folder " + folder.string());
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -92,7 +93,8 @@ std::shared_ptr<VideoClip> loadVideoClipAsset(Assets& assets, const std::string&
     auto clip = std::make_shared<VideoClip>();
     clip->name = name;
     const fs::path bare = assets.root() / name;
-    if (!fs::exists(bare.string() + ".json") && fs::is_directory(bare)) {
+    std::error_code ec;
+    if (!fs::exists(bare.string() + ".json", ec) && fs::is_directory(bare, ec)) {
         clip->kind = VideoClip::Kind::Sequence;
         clip->source = bare.string();
         readSequenceFolder(*clip, bare);
@@ -103,11 +105,11 @@ std::shared_ptr<VideoClip> loadVideoClipAsset(Assets& assets, const std::string&
     try {
         j = &assets.json(name);
     } catch (const LoadError&) {
-        if (fs::exists(bare.string() + ".json")) throw;
+        if (fs::exists(bare.string() + ".json", ec)) throw;
         throw LoadError("video \"" + name + "\": there is no clip " + bare.string() +
                         ".json and no frame folder " + bare.string());
     }
-    clip->source = fs::exists(bare.string() + ".json") ? bare.string() + ".json" : name + " (in memory)";
+    clip->source = fs::exists(bare.string() + ".json", ec) ? bare.string() + ".json" : name + " (in memory)";
     JsonReader r(*j, clip->source);
     r.allowOnly({"version", "type", "size", "frameRate", "length", "prepareTime", "folder", "sky", "shapes"});
     if (r.integer("version", 1, 0, 1000) != 1)

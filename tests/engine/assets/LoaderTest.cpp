@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TestWorld.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/EventList.h"
@@ -246,4 +249,105 @@ TEST(Loader, AFieldGivenTwiceForOneObjectIsALoadError) {
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(tw->root().childCount(), 0u);
     }
+}
+
+// Each of these once recursed until the stack ran out.
+TEST(Loader, ATemplateThatSpawnsItselfOrATreeNestedTooDeepIsALoadError) {
+    (void)kLoaderTypesRegistered;
+    auto nested = [](int depth) {
+        nlohmann::json node = {{"name", "Leaf"}};
+        for (int i = 0; i < depth; ++i) node = {{"name", "N"}, {"children", nlohmann::json::array({node})}};
+        return nlohmann::json{{"nodes", nlohmann::json::array({node})}};
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json scene;
+        const char* expected;  // null: it loads
+    } cases[] = {
+        {"a template in itself",
+         nlohmann::json::parse(R"({"nodes": [{"name": "S", "template": "templates/self"}]})"),
+         "field 'template': template \"templates/self\" spawns itself: \"templates/self\" -> "
+         "\"templates/self\""},
+        {"two templates in each other",
+         nlohmann::json::parse(R"({"nodes": [{"name": "P", "template": "templates/ping"}]})"),
+         "template \"templates/ping\" spawns itself: \"templates/ping\" -> \"templates/pong\" -> "
+         "\"templates/ping\""},
+        {"one template twice side by side and inside another",
+         nlohmann::json::parse(R"({"nodes": [{"name": "A", "template": "templates/leaf"},
+            {"name": "B", "template": "templates/leaf"}, {"name": "C", "template": "templates/holder"}]})"),
+         nullptr},
+        {"nodes nested too deep", nested(150), "nodes nested more than 100 deep"},
+        {"nodes nested as deep as allowed", nested(99), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        auto put = [&](const char* name, const char* node) {
+            tw->assets().putJson(name, nlohmann::json{{"version", 1}, {"node", nlohmann::json::parse(node)}});
+        };
+        put("templates/self",
+            R"({"name": "Self", "children": [{"name": "Again", "template": "templates/self"}]})");
+        put("templates/ping",
+            R"({"name": "Ping", "children": [{"name": "Pong", "template": "templates/pong"}]})");
+        put("templates/pong",
+            R"({"name": "Pong", "children": [{"name": "Ping", "template": "templates/ping"}]})");
+        put("templates/leaf", R"({"name": "Leaf"})");
+        put("templates/holder",
+            R"({"name": "Holder", "children": [{"name": "L1", "template": "templates/leaf"},
+            {"name": "L2", "template": "templates/leaf"}]})");
+        std::string message = "(loaded)";
+        try {
+            tw.load(c.scene, "bad");
+        } catch (const LoadError& e) {
+            message = e.what();
+        }
+        if (c.expected) {
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            EXPECT_EQ(tw->root().childCount(), 0u);
+        } else {
+            EXPECT_EQ(message, "(loaded)");
+        }
+    }
+}
+
+// A name longer than the system takes for a path made the file check throw past the loader.
+TEST(Loader, AnAssetNameTooLongForAPathIsALoadErrorNamingTheField) {
+    const std::string name = std::string(5000, 'x');
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"name": "A", "template": "templates/)" + name + R"("})", "/A: field 'template'"},
+        {R"({"name": "A", "components": [{"type": "Image", "texture": ")" + name + R"("}]})",
+         "/A: field 'Image.texture'"},
+        {R"({"name": "A", "components": [{"type": "Image", "texture": ")" + name + R"(.png"}]})",
+         "/A: field 'Image.texture'"},
+        {R"({"name": "A", "components": [{"type": "VideoPlayer", "clip": ")" + name + R"("}]})",
+         "/A: field 'VideoPlayer.clip'"},
+        {R"({"name": "A", "components": [{"type": "AudioSource", "clip": ")" + name + R"("}]})",
+         "/A: field 'AudioSource.clip'"},
+    };
+    for (const auto& [node, expected] : cases) {
+        SCOPED_TRACE(expected);
+        const std::string message = loadError(R"({"nodes": [)" + node + "]}");
+        EXPECT_NE(message.find(expected), std::string::npos) << message.substr(0, 300);
+    }
+}
+
+// Read in, such a file loaded; the first copy of its tree then recursed until the stack ran out.
+TEST(Loader, AFileNestedDeeperThanTheLimitIsRefusedAsItIsRead) {
+    test::TempDir root;
+    std::filesystem::create_directories(root / "templates");
+    const int depth = 200000;
+    {
+        std::ofstream out(root / "templates/deep.json");
+        out << R"({"version": 1, "node": {"name": "Deep", "comment": )" << std::string(depth, '[')
+            << std::string(depth, ']') << "}}";
+    }
+    test::TestWorld tw(root.path());
+    std::string message = "(loaded)";
+    try {
+        tw.load(nlohmann::json::parse(R"({"nodes": [{"name": "A", "template": "templates/deep"}]})"), "bad");
+    } catch (const LoadError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("/A: field 'template': "), std::string::npos) << message;
+    EXPECT_NE(message.find("deep.json: nested more than 256 deep"), std::string::npos) << message;
 }
