@@ -3,6 +3,7 @@
 #include "enemies/ZombieControl.h"
 #include "enemies/playercheck.h"
 #include "enemies/sendsignaltoboss.h"
+#include "enemies/witchController.h"
 #include "enemies/zombieBoss.h"
 
 namespace gloam {
@@ -13,6 +14,7 @@ void registerEnemiesTypes() {
     r.add<zombieBoss>("zombieBoss");
     r.add<playercheck>("playercheck");
     r.add<sendsignaltoboss>("sendsignaltoboss");
+    r.add<witchController>("witchController");
 }
 
 }  // namespace gloam

@@ -133,16 +133,8 @@ TEST(CannonButton, FiresOnceAfterACrateRestsForMoreThanFourAndAHalfSeconds) {
     EventLog::instance().setObserver(nullptr);
 }
 
-// A stand-in for the witch: the explosion reaches her death through the registry by name.
-struct TestWitch : Component {
-    int deaths = 0;
-    void death() { ++deaths; }
-    static void reflect(Reflector<TestWitch>& r) { r.method("death", &TestWitch::death); }
-};
-
 class Explosion : public test::PlayerTest {
   protected:
-    Explosion() { test::useStandIn<TestWitch>("witchController"); }
     json breakable(Vec3 pos) {
         return box("Box", pos, {0.8f, 0.8f, 0.8f},
                    {{"layer", "Postprocessing"},
@@ -173,7 +165,8 @@ TEST_F(Explosion, BurnsKillsAndBurstsWhatItReachesOnce) {
                         Quat(1, 0, 0, 0));
     tw->step(3);
     EXPECT_EQ(count("death", "burn"), 1) << "the character burns once";
-    EXPECT_EQ(tw->find("/Witch")->getComponent<TestWitch>()->deaths, 1);
+    EXPECT_EQ(count("witch", "dead"), 1) << "the witch dies once";
+    EXPECT_FALSE(tw->find("/Witch")->activeSelf());
     EXPECT_EQ(tw->find("/Box"), nullptr) << "the box in reach is gone";
     Node* broken = tw->find("/Broken");
     ASSERT_NE(broken, nullptr) << "its broken body is left in the scene";
