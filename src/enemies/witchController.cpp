@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "enemies/finalattack.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Template.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -105,26 +105,19 @@ Routine witchController::attack3control() {
     startRoutine(attacknow());
 }
 
-// TEMP until the projectiles arrive: the orb's mover found by its registered name.
-static Component* witchOrbMover(Node& n) {
-    for (auto& c : n.components())
-        if (c->typeInfo() && c->typeInfo()->name == std::string("finalattack")) return c.get();
-    return nullptr;
-}
-
 void witchController::attack1() {
     Node* from = attack3from.get();
     if (!attack1obj || !from) return;
     Node* orb = world().instantiate(*attack1obj, from->position(), Quat(1, 0, 0, 0));
     temp = orb;
     // Held where it was made until the clip lets it go.
-    if (Component* mover = orb ? witchOrbMover(*orb) : nullptr) mover->setEnabled(false);
+    if (auto* mover = orb ? orb->getComponent<finalattack>() : nullptr) mover->setEnabled(false);
 }
 
 void witchController::attack1release() {
     Node* orb = temp.get();
     if (!orb) return;
-    if (Component* mover = witchOrbMover(*orb)) mover->setEnabled(true);
+    if (auto* mover = orb->getComponent<finalattack>()) mover->setEnabled(true);
     if (Node* p = player.get()) orb->lookAt(p->position());
 }
 

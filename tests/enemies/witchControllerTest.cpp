@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "enemies/finalattack.h"
 #include "enemies/witchController.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -107,6 +108,7 @@ class Witch : public test::PlayerTest {
     static json witchAt(Vec3 p) {
         json wc = {{"type", "witchController"},
                    {"attack3obj", "/Arena/Beam"},
+                   {"attack1obj", "templates/witch_orb"},
                    {"attack2obj", "templates/test_fireball"},
                    {"attackchange", "sounds/click"},
                    {"attack1sound", "sounds/click"},
@@ -367,6 +369,25 @@ TEST_F(Witch, AThrowStartsAFireBallWhereAndHowTheThrowPointSays) {
     ASSERT_NE(ball, nullptr);
     EXPECT_NEAR(glm::length(ball->position() - Vec3(0, 1.5f, -9)), 0, 1e-4);
     EXPECT_NEAR(ball->eulerAngles().x, 90, 0.01);
+}
+
+TEST_F(Witch, TheOrbWaitsWhereItWasMadeUntilReleasedTowardsTheCharacter) {
+    loadWith(-20);
+    wc().attack1();
+    Node* orb = wc().temp.get();
+    ASSERT_NE(orb, nullptr);
+    auto* mover = orb->getComponent<finalattack>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FALSE(mover->enabled());
+    tw->run(1);
+    EXPECT_NEAR(glm::length(orb->position() - Vec3(0, 2.5f, -9)), 0, 1e-4) << "held still, unturned";
+    EXPECT_NEAR(glm::length(orb->eulerAngles()), 0, 1e-3);
+    wc().attack1release();
+    EXPECT_TRUE(mover->enabled());
+    const Vec3 towards = glm::normalize(pos() - orb->position());
+    EXPECT_GT(glm::dot(orb->forward(), towards), 0.999f);
+    tw->step(6);
+    EXPECT_GT(orb->position().z, -9) << "it flies at the character";
 }
 
 }  // namespace

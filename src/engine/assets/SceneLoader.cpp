@@ -167,6 +167,7 @@ Node* SceneLoader::spawnTemplate(World& world, const Template& tmpl, Node* paren
     tctx.world = &world;
     tctx.assets = &world.assets();
     Node* node = build(world, tmpl.node, parent, tctx);
+    node->setTemplateName(tmpl.name);
     tctx.root = node;
     tctx.runDeferred();
     return node;

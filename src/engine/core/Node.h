@@ -36,6 +36,10 @@ class Node final : public Object {
     void setActive(bool active);
     // Destroy requested; the node goes away at the end of the frame.
     bool isDestroying() const { return destroying_; }
+    // The asset name of the template this node was spawned from ("templates/zombie"); empty for nodes built
+    // by hand or straight from a scene file. Lets game code spawn another copy of itself.
+    const std::string& templateName() const { return templateName_; }
+    void setTemplateName(std::string name) { templateName_ = std::move(name); }
 
     // Hierarchy. The world's root node is the parent of every scene root node.
     Node* parent() const { return parent_; }
@@ -144,6 +148,7 @@ class Node final : public Object {
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string templateName_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once attached under an active parent
