@@ -63,7 +63,7 @@ def witch_template():
             {"type": "CapsuleCollider", "radius": 0.4, "height": 2, "center": [0, 1, 0]},
             {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
             {"type": "Animator", "controller": "controllers/witch"},
-            {"type": "witchController", "attack3obj": "./Beam", "attack2from": "./Rig/ArmR/ThrowFrom",
+            {"type": "witchController", "attack3obj": "./Beam", "attack2from": "./ThrowFrom",
              "attack3from": "./OrbFrom", "stickball": "./Rig/ArmR/Staff/Ball",
              "attack1obj": "templates/witch_orb", "attack2obj": "templates/witch_fireball",
              "attackchange": "sounds/witch_change", "attack1sound": "sounds/witch_cast",
@@ -84,9 +84,9 @@ def witch_template():
                     {"name": "Staff", "position": [0.38, -0.25, 0], "components": [
                         {"type": "MeshRenderer", "mesh": "Cylinder", "size": [0.06, 1.9, 0.06],
                          "material": "materials/wood_dark"}],
-                     "children": [{"name": "Ball", "position": [0, 1.05, 0], "components": [ball]}]},
-                    {"name": "ThrowFrom", "position": [0.7, -0.7, -0.2], "euler": [90, 90, 0],
-                     "comment": "the fire ball's up axis points along her front, at the height of a crate"}]}]},
+                     "children": [{"name": "Ball", "position": [0, 1.05, 0], "components": [ball]}]}]}]},
+            {"name": "ThrowFrom", "position": [0.8, 0.55, 0], "euler": [90, 90, 0],
+             "comment": "the fire ball's up axis points along her front, below the top of a crate"},
             {"name": "Beam", "active": False, "position": [0.5, 0.55, 0],
              "comment": "the stage-1 beam along the floor in front of her; Point's forward runs along her front",
              "components": [
@@ -137,15 +137,20 @@ def witch_controller():
     }
     st = lambda name, clip, transitions: {"name": name, "clip": clip, "transitions": transitions}
     c = lambda *conds: [list(x) for x in conds]
+    # A change asked for while one plays (a second fire ball reaching her) plays the change once more, with
+    # its repaint; the two change states hand over to each other for that.
+    change = lambda name, other: st(name, "change", [
+        {"to": other, "conditions": c(("changestate", "If")), "hasExitTime": True, "exitTime": 1},
+        {"to": "Stage2", "conditions": c(("changestate", "IfNot"), ("stage", "Equals", 2)),
+         "hasExitTime": True, "exitTime": 1},
+        {"to": "Stage3", "conditions": c(("changestate", "IfNot"), ("stage", "Greater", 2)),
+         "hasExitTime": True, "exitTime": 1}])
     states = [
         st("Waiting", "wait", [{"to": "Stage1", "conditions": c(("active", "If"))}]),
         st("Stage1", "idle", [{"to": "Beam", "conditions": c(("attack", "If"), ("stage", "Less", 2))}]),
         st("Beam", "beam", [{"to": "Stage1", "conditions": c(("attack", "IfNot"))}]),
-        st("Change", "change", [
-            {"to": "Stage2", "conditions": c(("changestate", "IfNot"), ("stage", "Equals", 2)),
-             "hasExitTime": True, "exitTime": 1},
-            {"to": "Stage3", "conditions": c(("changestate", "IfNot"), ("stage", "Greater", 2)),
-             "hasExitTime": True, "exitTime": 1}]),
+        change("Change", "ChangeAgain"),
+        change("ChangeAgain", "Change"),
         st("Stage2", "idle", [{"to": "Throw", "conditions": c(("attack", "If"))}]),
         st("Throw", "throw", [{"to": "Stage2", "conditions": c(("attack", "IfNot"))}]),
         st("Stage3", "idle", [{"to": "Orb", "conditions": c(("attack", "If"))}]),
@@ -161,7 +166,252 @@ def witch_controller():
             "clips": clips, "defaultState": "Waiting", "states": states,
             "anyState": [{"to": "Change", "conditions": c(("changestate", "If"))}]}
 
+# ---------------------------------------------------------------------------------------------------------------
+# The level. The climb runs along z from the west wall to the arena's floor on the spire's top.
+
+STEP1_Y, STEP2_Y, TOP_Y = 1.2, 2.4, 3.6  # the ledges of the climb; the arena stands on the top
+VENT1_Z = 14.3  # the first vent's lances fly over the flat start: only a jump meets them, and it costs little
+STEP1_Z, STEP2_Z, TOP_Z = 17, 23, 33  # where each ledge begins
+LANCE_Y = 3.2  # lances fly this high over the floor they cross: clear of a walk, in the way of a jump
+GUN1_Z, GUN2_Z = 41, 46  # the laser gallery's ceiling turrets
+ARENA_Z = 52  # the arena's threshold (checkpoint 2)
+ACTIV_Z = 56
+CRATE_Z = 64  # the reflecting crate, between the character and the witch
+WITCH_Z = 72
+START_Z = 68  # how far she advances in stage 2
+FINISH_Z = 80
+EAST_Z = 86
+BOWLS_Z = [58, 66, 76]  # the fire bowls whose flames, smokes and glows her stages repaint
+
+
+def box(name, pos, size, mat, top=None, tag=None):
+    """A solid block of the level; top adds the lighter rim on its upper face."""
+    r = {"type": "MeshRenderer", "mesh": "Box", "size": size, "material": mat}
+    if top:
+        r["materials"] = [mat, top]
+        r["parts"] = [{"shape": "Box", "position": [0, size[1] / 2 - 0.06, 0],
+                       "scale": [size[0] + 0.04, 0.14, size[2] + 0.02], "material": 1}]
+    n = {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}, r]}
+    if tag:
+        n["tag"] = tag
+    return n
+
+
+def deco(name, pos, size, mat, mesh="Box", **kw):
+    r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
+    r.update(kw)
+    return {"name": name, "position": pos, "components": [r]}
+
+
+def gradient(*keys):
+    return [[t, list(c)] for t, c in keys]
+
+
+def geometry():
+    floor = lambda name, z0, z1, y: box(name, [0, y - 10, (z0 + z1) / 2], [2, 20, z1 - z0], "materials/spire_stone",
+                                        "materials/spire_rim", tag="HardGround")
+    return [
+        box("WestWall", [0, 10, -19], [4, 40, 38], "materials/spire_stone", tag="HardGround"),
+        floor("Ground", -1, STEP1_Z, 0),
+        floor("Step1", STEP1_Z, STEP2_Z, STEP1_Y),
+        floor("Step2", STEP2_Z, TOP_Z, STEP2_Y),
+        floor("Top", TOP_Z, ARENA_Z, TOP_Y),
+        box("ArenaFloor", [0, TOP_Y - 10, (ARENA_Z + EAST_Z) / 2], [2, 20, EAST_Z - ARENA_Z], "materials/spire_glass",
+            "materials/spire_rim", tag="HardGround"),
+        box("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38], "materials/spire_stone", tag="HardGround"),
+        # The first vent hangs from a lintel over the walk; the others sit in the risers of the ledges ahead.
+        deco("Lintel", [0, LANCE_Y + 2.3, VENT1_Z + 0.3], [1.6, 4, 1], "materials/spire_stone"),
+        deco("Gallery", [0, TOP_Y + 4.9, (TOP_Z + 4 + GUN2_Z) / 2], [2, 0.6, GUN2_Z - TOP_Z], "materials/spire_stone"),
+    ]
+
+
+def bowl(i, z):
+    """A fire bowl: flame, smoke and glow particles, and the glowing coal mesh (a flame light)."""
+    y = TOP_Y
+    return {"name": "Bowl%d" % i, "position": [-2.4, y, z], "children": [
+        deco("Stand", [0, 0.7, 0], [0.25, 1.4, 0.25], "materials/spire_stone", mesh="Cylinder"),
+        deco("Dish", [0, 1.45, 0], [0.9, 0.2, 0.9], "materials/metal", mesh="Cylinder"),
+        {"name": "Coals", "position": [0, 1.58, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "Sphere", "size": [0.7, 0.18, 0.7], "material": "materials/spire_coals",
+             "castShadows": False}]},
+        {"name": "Flame", "position": [0, 1.6, 0], "euler": [-90, 0, 0], "components": [
+            {"type": "ParticleSystem", "material": "materials/spire_flame", "emissionRate": 24, "startLifetime": 0.7,
+             "startSpeed": 1.3, "startSize": 0.4, "randomness": 0.5, "gravityModifier": -0.2, "shape": "Cone",
+             "shapeAngle": 12, "shapeRadius": 0.2, "maxParticles": 20, "startColor": [1, 0.75, 0.4, 1],
+             "colorOverLifetime": gradient((0, (1, 1, 1, 1)), (0.6, (1, 0.6, 0.4, 0.7)), (1, (0.4, 0.1, 0, 0)))}]},
+        {"name": "Smoke", "position": [0, 2.3, 0], "euler": [-90, 0, 0], "components": [
+            {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 4, "startLifetime": 3,
+             "startSpeed": 0.6, "startSize": 0.9, "randomness": 0.5, "gravityModifier": -0.02, "shape": "Cone",
+             "shapeAngle": 8, "shapeRadius": 0.2, "maxParticles": 14,
+             "colorOverLifetime": gradient((0, (0.45, 0.4, 0.55, 0)), (0.3, (0.45, 0.4, 0.55, 0.45)),
+                                           (1, (0.3, 0.3, 0.4, 0)))}]},
+        {"name": "Glow", "position": [0, 1.9, 0], "components": [
+            {"type": "ParticleSystem", "material": "materials/glow", "emissionRate": 3, "startLifetime": 1.4,
+             "startSpeed": 0.05, "startSize": 2.2, "randomness": 0.3, "shape": "Point", "maxParticles": 6,
+             "colorOverLifetime": gradient((0, (0.9, 0.4, 0.9, 0)), (0.5, (0.9, 0.4, 0.9, 0.5)),
+                                           (1, (0.9, 0.4, 0.9, 0)))}]},
+        {"name": "Light", "position": [1.5, 2, 0], "components": [
+            {"type": "Light", "lightType": "Point", "color": [1, 0.55, 0.3, 1], "intensity": 1.4, "range": 6}]}]}
+
+
+def backdrop():
+    b = [deco("BackWall", [-5, 6, 40], [0.5, 24, 100], "materials/spire_stone_far", rim=False)]
+    for i, z in enumerate(range(2, EAST_Z, 7)):
+        h = 6 + (i % 3) * 1.5
+        b.append(deco("Buttress%d" % i, [-4.2, h / 2 - 1, z], [1, h, 1.1], "materials/spire_stone"))
+    for i, (z, h) in enumerate([(-6, 14), (20, 18), (48, 22), (70, 26), (95, 16)]):
+        b.append(deco("FarTower%d" % i, [-26, h / 2 - 4, z], [3, h, 3.5], "materials/spire_stone_far", rim=False))
+        b.append({"name": "FarRoof%d" % i, "position": [-26, h - 4, z], "components": [
+            {"type": "MeshRenderer", "mesh": "Custom", "material": "materials/spire_stone_far", "rim": False,
+             "castShadows": False, "twoSided": True,
+             "meshData": {"vertices": [[0, 0, -2.2], [0, 0, 2.2], [0, 3.5, 0]], "triangles": [0, 1, 2]}}]})
+    return b
+
+
+def glow_frame():
+    clip = {"name": "pulse", "length": 1.2, "tracks": [
+        {"path": "", "property": "scale", "keys": [[0, [1.06, 1.06, 1]], [0.3, [1, 1, 1]], [0.7, [1.03, 1.03, 1]],
+                                                    [1.2, [1, 1, 1]]]}]}
+    return {"name": "FrameCanvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": 5},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+        "children": [{"name": "GlowFrame", "active": False,
+                      "comment": "glowframe: the witch's stage glows round the screen's edge",
+                      "components": [
+                          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                          {"type": "RawImage", "texture": "textures/glowframe.png", "color": [1, 0.45, 0.1, 0.75],
+                           "raycastTarget": False},
+                          {"type": "Animation", "playAutomatically": False, "clip": clip}]}]}
+
+
+def witch():
+    bowls = ["/Arena/Bowl%d" % i for i in range(len(BOWLS_Z))]
+    wc = {"type": "witchController", "disrefprobe": "/Arena/Probe", "glowframe": "/FrameCanvas/GlowFrame",
+          "end": "/Finish", "flames": [b + "/Flame" for b in bowls], "flamelights": [b + "/Coals" for b in bowls],
+          "smokes": [b + "/Smoke" for b in bowls], "glows": [b + "/Glow" for b in bowls],
+          "startpoint": "/Arena/StartPoint", "deathaudio": "/Arena/DeathCry:AudioSource",
+          "DLight": "/Environment/SpireLight:Light", "s2probe": "materials/probe_stage2",
+          "s3probe": "materials/probe_stage3",
+          "smokecolor": gradient((0, (0.6, 0.2, 0.1, 0)), (0.3, (0.6, 0.25, 0.1, 0.5)), (1, (0.3, 0.1, 0.05, 0))),
+          "glowcolor": gradient((0, (1, 0.4, 0.1, 0)), (0.5, (1, 0.4, 0.1, 0.6)), (1, (1, 0.3, 0.1, 0))),
+          "smokecolors3": gradient((0, (0.15, 0.2, 0.6, 0)), (0.3, (0.2, 0.25, 0.7, 0.5)), (1, (0.1, 0.1, 0.3, 0))),
+          "glowcolors3": gradient((0, (0.9, 0.05, 0.1, 0)), (0.5, (1, 0.05, 0.1, 0.7)), (1, (0.8, 0, 0.1, 0))),
+          "s1lightcolor": [1, 0.45, 0.3, 1], "s1ballcolor": [2.2, 0.6, 0.05, 1], "s1flamecolor": [1, 0.35, 0.05, 1],
+          "s1flightcol": [1, 0.45, 0.1, 1], "s3lightcolor": [0.85, 0.25, 0.35, 1], "s3ballcolor": [2.4, 0.05, 0.1, 1],
+          "s3flamecolor": [0.3, 0.45, 1.4, 1], "s3flightcolor": [0.4, 0.55, 1, 1]}
+    return {"name": "Witch", "template": "templates/witch", "position": [0, TOP_Y, WITCH_Z], "euler": [0, 90, 0],
+            "components": [wc]}
+
+
+def scene():
+    nodes = [
+        {"name": "Environment", "components": [{
+            "type": "RenderSettings", "fog": True, "fogMode": "Linear", "fogStartDistance": 16,
+            "fogEndDistance": 70, "fogColor": [0.2, 0.14, 0.26, 1], "ambientLight": [0.26, 0.22, 0.36, 1],
+            "rimColor": [0.85, 0.7, 0.95, 1], "customReflection": "materials/probe_dusk"}],
+         "children": [{"name": "SpireLight", "euler": [30, -115, 0],
+                       "components": [{"type": "Light", "color": [0.7, 0.6, 0.9, 1], "intensity": 0.75}]}]},
+        {"name": "MainCamera", "template": "templates/maincamera", "position": [26, 1.6, 1],
+         "comment": "its first child plays the music, which fades out through shutup when the witch dies",
+         "components": [
+             {"type": "CameraControl", "CameraOffset": [26, 1.8, 2]},
+             {"type": "Camera", "skyTopColor": [0.05, 0.03, 0.12, 1], "skyBottomColor": [0.42, 0.2, 0.3, 1]}],
+         "children": [{"name": "Music", "components": [
+             {"type": "AudioSource", "clip": "sounds/music_boss", "loop": True, "playOnAwake": True, "volume": 0.55},
+             {"type": "shutup", "time": 3}]}]},
+        {"name": "Player", "template": "templates/player", "position": [0, 0, 1], "components": [{
+            "type": "PlayerController", "chkpoints": ["/Checkpoints/CP0", "/Checkpoints/CP1", "/Checkpoints/CP2"],
+            "control": "/HUD:controlsSetup", "fixedJoystick": "/HUD/Controls/Joystick:FixedJoystick",
+            "camerablood": "/HUD/LensBlood"}]},
+        {"name": "HUD", "template": "templates/hud", "position": [0, 0, 0], "overrides": {
+            "Controls/JumpButton": {"components": [
+                {"type": "Button", "onClick": [{"target": "/Player:PlayerController", "method": "jump"}]}]},
+            "Controls/ActionButton": {"components": [
+                {"type": "Button", "onClick": [{"target": "/Player:PlayerController", "method": "pushpull"}]}]}}},
+        glow_frame(),
+        {"name": "Geometry", "children": geometry()},
+        {"name": "Checkpoints", "children": [
+            {"name": "CP%d" % i, "template": "templates/checkpoint", "position": p,
+             "components": [{"type": "checkPoint", "index": i}]}
+            for i, p in enumerate([[0, 0, 3], [0, STEP2_Y, STEP2_Z + 2], [0, TOP_Y, ARENA_Z]])]},
+        {"name": "Hazards", "children": [
+            {"name": "Vent%d" % i, "template": "templates/icelance_emitter", "position": [0.2, y + LANCE_Y, z - 0.2],
+             "euler": [0, 90, 0]}
+            for i, (y, z) in enumerate([(0, VENT1_Z), (STEP1_Y, STEP2_Z), (STEP2_Y, TOP_Z)])] + [
+            {"name": "Gun%d" % i, "template": "templates/laser_gun", "position": [0, TOP_Y + 4.5, z],
+             "euler": [0, 0, -90], "components": [{"type": "lazergun", "timegap": 2, "startafter": 0.7 * i}]}
+            for i, z in enumerate([GUN1_Z, GUN2_Z])]},
+        {"name": "Finish", "template": "templates/finish", "position": [0, TOP_Y, FINISH_Z], "active": False,
+         "comment": "end: the witch's death opens the way out"},
+        {"name": "Arena", "children": [
+            {"name": "Probe", "comment": "disrefprobe: the arena's dusk reflections until her first change",
+             "components": [{"type": "ReflectionProbe", "cubemap": "materials/probe_dusk"}]},
+            {"name": "Activ", "position": [0, TOP_Y + 1, ACTIV_Z], "layer": "Ignore Raycast",
+             "comment": "the fight begins as the character steps onto the arena; stage 2 follows 9 s later",
+             "components": [
+                 {"type": "BoxCollider", "size": [2, 2, 1], "isTrigger": True},
+                 {"type": "TriggerEvent", "once": True, "onEnter": [
+                     {"target": "/Witch:witchController", "method": "activ"},
+                     {"target": "/Arena/StageTimer", "method": "setActive", "arg": True}]}]},
+            {"name": "StageTimer", "active": False, "components": [
+                {"type": "loopEvent", "timegap": 9, "Event": [[{"target": "/Witch:witchController",
+                                                               "method": "changeattack"}]]}]},
+            {"name": "StartPoint", "position": [0, TOP_Y, START_Z]},
+            {"name": "DeathCry", "position": [0, TOP_Y + 1.5, WITCH_Z], "components": [
+                {"type": "AudioSource", "clip": "sounds/witch_death", "playOnAwake": False}]},
+            {"name": "Crate", "template": "templates/reflect_crate", "position": [0, TOP_Y, CRATE_Z],
+             "components": [{"type": "reshoot", "witch": "/Witch"}]},
+        ] + [bowl(i, z) for i, z in enumerate(BOWLS_Z)]},
+        witch(),
+        {"name": "Backdrop", "children": backdrop()},
+        {"name": "PostProcess", "layer": "Postprocessing", "components": [{"type": "PostProcessVolume", "profile": {
+            "bloom": {"active": True, "intensity": 1.4, "threshold": 0.5, "skipIterations": 3},
+            "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 26},
+            "colorAdjustments": {"active": True, "contrast": 12, "saturation": 6}}}]},
+        {"name": "HighQuality", "comment": "costly: drifting cloud below the spire and a light that casts shadows",
+         "children": [{"name": "SpireLightShadowed", "euler": [30, -115, 0], "components": [
+             {"type": "Light", "color": [0.7, 0.6, 0.9, 1], "intensity": 0.75, "shadows": "Soft"}]}] + [
+             {"name": "Cloud%d" % i, "position": [-3, -0.5, z], "euler": [-90, 0, 0], "components": [
+                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.8, "startLifetime": 8,
+                  "startSpeed": 0.1, "startSize": 4, "randomness": 0.5, "gravityModifier": -0.003, "shape": "Box",
+                  "shapeBox": [3, 20, 0.4], "maxParticles": 7, "randomSeed": 60 + i,
+                  "colorOverLifetime": gradient((0, (0.55, 0.45, 0.65, 0)), (0.3, (0.55, 0.45, 0.65, 0.35)),
+                                                (1, (0.55, 0.45, 0.65, 0)))}]}
+             for i, z in enumerate([8, 30, 52])]},
+        {"name": "LowQuality", "comment": "the cheap stand-in: one still band of cloud", "children": [
+            deco("FlatCloud", [-2.8, 0.6, 40], [0.2, 1.4, 100], "materials/smoke", rim=False)]},
+        {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
+         "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
+                         "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", "/Environment/SpireLight"],
+                         "low": 4, "high": 1}]},
+        {"name": "DebugPanel", "template": "templates/debugpanel", "components": [
+            {"type": "debugscene", "vol": "/PostProcess:PostProcessVolume", "todisables": ["/HighQuality", "/Backdrop"]}]},
+    ]
+    return {"version": 1, "comment": "Level 5, The Witch's Spire: " + __doc__.split(":", 1)[1].split(". The layout")[0].strip()
+            + ". The witch is beaten from behind the reflecting crate: her beam cannot pass it, her fire balls bounce "
+            "off it back into her, and her orb, caught by it, returns to her and bursts.", "nodes": nodes}
+
+
+def png(path, w, h, pixel):
+    """A small RGBA PNG written without any imaging library."""
+    import struct
+    import zlib
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def frame_pixel(x, y, w=128, h=72):
+    """White, opaque at the screen's edge and fading out a fifth of the way in: the glow frame's texture."""
+    d = min(x, w - 1 - x, (y) * w / h, (h - 1 - y) * w / h) / (w * 0.12)
+    a = max(0.0, 1 - d) ** 2
+    return (255, 255, 255, int(255 * a))
+
 
 if __name__ == "__main__":
     write("templates/witch.json", witch_template())
     write("controllers/witch.json", witch_controller())
+    write("scenes/level5.json", scene())
+    png(os.path.join(ASSETS, "textures", "glowframe.png"), 128, 72, frame_pixel)
