@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the witch (assets/templates/witch.json, her animation graph assets/controllers/witch.json) and
 assets/scenes/level5.json, The Witch's Spire: the climb up the spire's flank (checkpoint 0, one ice vent over
-a low step where a lance costs little, checkpoint 1, a ledge climb under two vents, a laser gallery, checkpoint
-2), then the arena at the top: the witch, the reflecting crate, the fire bowls whose flames, smokes and glows
+the flat start where a lance costs little, ledges whose risers hold vents, checkpoints 1 and 2, a laser gallery
+on the top, checkpoint 3), then the arena at the top: the witch, the reflecting crate, the fire bowls whose flames, smokes and glows
 her stages repaint, and the finish behind her, opened by her death. The layout along z is in the constants
 below. Run from anywhere, then replay the level's recordings (tests/scenes/make_level5_replays.py, CTest
 Level5Replay*) after a change.
@@ -92,7 +92,8 @@ def witch_template():
              "components": [
                  {"type": "MeshRenderer", "mesh": "Box", "size": [10, 0.16, 0.16], "center": [5, 0, 0],
                   "material": "materials/witch_beam", "castShadows": False},
-                 {"type": "Light", "lightType": "Point", "color": [0.8, 0.3, 1, 1], "intensity": 2, "range": 6}],
+                 {"type": "Light", "lightType": "Point", "color": [0.8, 0.3, 1, 1], "intensity": 2, "range": 6},
+                 {"type": "attack1witch", "point": "./Point"}],
              "children": [
                  {"name": "Point", "euler": [0, 90, 0]},
                  {"name": "Sparks", "position": [5, 0, 0], "euler": [-90, 0, 0], "components": [
@@ -169,19 +170,23 @@ def witch_controller():
 # ---------------------------------------------------------------------------------------------------------------
 # The level. The climb runs along z from the west wall to the arena's floor on the spire's top.
 
-STEP1_Y, STEP2_Y, TOP_Y = 1.2, 2.4, 3.6  # the ledges of the climb; the arena stands on the top
 VENT1_Z = 14.3  # the first vent's lances fly over the flat start: only a jump meets them, and it costs little
-STEP1_Z, STEP2_Z, TOP_Z = 17, 23, 33  # where each ledge begins
+# The ledges of the climb (where each begins, its height); the last is the spire's top, where the arena stands.
+LEDGES = [(17, 1.2), (23, 2.4), (33, 3.6), (40, 4.8), (47, 6.0)]
+TOP_Y = LEDGES[-1][1]
+VENT_LEDGES = [1, 2, 4]  # the vents in these ledges' risers throw their lances over the jump up onto them
 LANCE_Y = 3.2  # lances fly this high over the floor they cross: clear of a walk, in the way of a jump
-GUN1_Z, GUN2_Z = 41, 46  # the laser gallery's ceiling turrets
-ARENA_Z = 52  # the arena's threshold (checkpoint 2)
-ACTIV_Z = 56
-CRATE_Z = 64  # the reflecting crate, between the character and the witch
-WITCH_Z = 72
-START_Z = 68  # how far she advances in stage 2
-FINISH_Z = 80
-EAST_Z = 86
-BOWLS_Z = [58, 66, 76]  # the fire bowls whose flames, smokes and glows her stages repaint
+# The laser gallery's ceiling turrets on the top. They burst together every 2 s: between two scorch marks the
+# floor is safe, and a walk from one gap to the next fits between bursts.
+GUNS_Z = [55, 62, 69, 76]
+ARENA_Z = 84  # the arena's threshold (the last checkpoint)
+ACTIV_Z = 88
+CRATE_Z = 96  # the reflecting crate, between the character and the witch
+WITCH_Z = 104
+START_Z = 102  # how far she advances in stage 2
+FINISH_Z = 125
+EAST_Z = 131
+BOWLS_Z = [90, 98, 108, 116]  # the fire bowls whose flames, smokes and glows her stages repaint
 
 
 def box(name, pos, size, mat, top=None, tag=None):
@@ -212,16 +217,15 @@ def geometry():
                                         "materials/spire_rim", tag="HardGround")
     return [
         box("WestWall", [0, 10, -19], [4, 40, 38], "materials/spire_stone", tag="HardGround"),
-        floor("Ground", -1, STEP1_Z, 0),
-        floor("Step1", STEP1_Z, STEP2_Z, STEP1_Y),
-        floor("Step2", STEP2_Z, TOP_Z, STEP2_Y),
-        floor("Top", TOP_Z, ARENA_Z, TOP_Y),
+        floor("Ground", -1, LEDGES[0][0], 0),
+    ] + [floor("Ledge%d" % i, z, (LEDGES + [(ARENA_Z, 0)])[i + 1][0], y) for i, (z, y) in enumerate(LEDGES)] + [
         box("ArenaFloor", [0, TOP_Y - 10, (ARENA_Z + EAST_Z) / 2], [2, 20, EAST_Z - ARENA_Z], "materials/spire_glass",
             "materials/spire_rim", tag="HardGround"),
         box("EastWall", [0, 10, EAST_Z + 19], [4, 40, 38], "materials/spire_stone", tag="HardGround"),
         # The first vent hangs from a lintel over the walk; the others sit in the risers of the ledges ahead.
         deco("Lintel", [0, LANCE_Y + 2.3, VENT1_Z + 0.3], [1.6, 4, 1], "materials/spire_stone"),
-        deco("Gallery", [0, TOP_Y + 4.9, (TOP_Z + 4 + GUN2_Z) / 2], [2, 0.6, GUN2_Z - TOP_Z], "materials/spire_stone"),
+        deco("Gallery", [0, TOP_Y + 4.9, (GUNS_Z[0] + GUNS_Z[-1]) / 2], [2, 0.6, GUNS_Z[-1] - GUNS_Z[0] + 6],
+             "materials/spire_stone"),
     ]
 
 
@@ -255,11 +259,11 @@ def bowl(i, z):
 
 
 def backdrop():
-    b = [deco("BackWall", [-5, 6, 40], [0.5, 24, 100], "materials/spire_stone_far", rim=False)]
+    b = [deco("BackWall", [-5, 8, EAST_Z / 2], [0.5, 28, EAST_Z + 20], "materials/spire_stone_far", rim=False)]
     for i, z in enumerate(range(2, EAST_Z, 7)):
         h = 6 + (i % 3) * 1.5
         b.append(deco("Buttress%d" % i, [-4.2, h / 2 - 1, z], [1, h, 1.1], "materials/spire_stone"))
-    for i, (z, h) in enumerate([(-6, 14), (20, 18), (48, 22), (70, 26), (95, 16)]):
+    for i, (z, h) in enumerate([(-6, 14), (20, 18), (48, 22), (70, 26), (95, 20), (118, 16), (140, 18)]):
         b.append(deco("FarTower%d" % i, [-26, h / 2 - 4, z], [3, h, 3.5], "materials/spire_stone_far", rim=False))
         b.append({"name": "FarRoof%d" % i, "position": [-26, h - 4, z], "components": [
             {"type": "MeshRenderer", "mesh": "Custom", "material": "materials/spire_stone_far", "rim": False,
@@ -320,7 +324,7 @@ def scene():
              {"type": "AudioSource", "clip": "sounds/music_boss", "loop": True, "playOnAwake": True, "volume": 0.55},
              {"type": "shutup", "time": 3}]}]},
         {"name": "Player", "template": "templates/player", "position": [0, 0, 1], "components": [{
-            "type": "PlayerController", "chkpoints": ["/Checkpoints/CP0", "/Checkpoints/CP1", "/Checkpoints/CP2"],
+            "type": "PlayerController", "chkpoints": ["/Checkpoints/CP%d" % i for i in range(4)],
             "control": "/HUD:controlsSetup", "fixedJoystick": "/HUD/Controls/Joystick:FixedJoystick",
             "camerablood": "/HUD/LensBlood"}]},
         {"name": "HUD", "template": "templates/hud", "position": [0, 0, 0], "overrides": {
@@ -333,28 +337,29 @@ def scene():
         {"name": "Checkpoints", "children": [
             {"name": "CP%d" % i, "template": "templates/checkpoint", "position": p,
              "components": [{"type": "checkPoint", "index": i}]}
-            for i, p in enumerate([[0, 0, 3], [0, STEP2_Y, STEP2_Z + 2], [0, TOP_Y, ARENA_Z]])]},
+            for i, p in enumerate([[0, 0, 3], [0, LEDGES[1][1], LEDGES[1][0] + 2], [0, LEDGES[3][1], LEDGES[3][0] + 3],
+                                   [0, TOP_Y, ARENA_Z]])]},
         {"name": "Hazards", "children": [
             {"name": "Vent%d" % i, "template": "templates/icelance_emitter", "position": [0.2, y + LANCE_Y, z - 0.2],
              "euler": [0, 90, 0]}
-            for i, (y, z) in enumerate([(0, VENT1_Z), (STEP1_Y, STEP2_Z), (STEP2_Y, TOP_Z)])] + [
+            for i, (y, z) in enumerate([(0, VENT1_Z)] + [(LEDGES[k - 1][1], LEDGES[k][0]) for k in VENT_LEDGES])] + [
             {"name": "Gun%d" % i, "template": "templates/laser_gun", "position": [0, TOP_Y + 4.5, z],
-             "euler": [0, 0, -90], "components": [{"type": "lazergun", "timegap": 2, "startafter": 0.7 * i}]}
-            for i, z in enumerate([GUN1_Z, GUN2_Z])]},
+             "euler": [0, 0, -90], "components": [{"type": "lazergun", "timegap": 2, "startafter": 0}]}
+            for i, z in enumerate(GUNS_Z)]},
         {"name": "Finish", "template": "templates/finish", "position": [0, TOP_Y, FINISH_Z], "active": False,
          "comment": "end: the witch's death opens the way out"},
         {"name": "Arena", "children": [
             {"name": "Probe", "comment": "disrefprobe: the arena's dusk reflections until her first change",
              "components": [{"type": "ReflectionProbe", "cubemap": "materials/probe_dusk"}]},
             {"name": "Activ", "position": [0, TOP_Y + 1, ACTIV_Z], "layer": "Ignore Raycast",
-             "comment": "the fight begins as the character steps onto the arena; stage 2 follows 9 s later",
+             "comment": "the fight begins as the character steps onto the arena; stage 2 follows 20 s later",
              "components": [
                  {"type": "BoxCollider", "size": [2, 2, 1], "isTrigger": True},
                  {"type": "TriggerEvent", "once": True, "onEnter": [
                      {"target": "/Witch:witchController", "method": "activ"},
                      {"target": "/Arena/StageTimer", "method": "setActive", "arg": True}]}]},
             {"name": "StageTimer", "active": False, "components": [
-                {"type": "loopEvent", "timegap": 9, "Event": [[{"target": "/Witch:witchController",
+                {"type": "loopEvent", "timegap": 20, "Event": [[{"target": "/Witch:witchController",
                                                                "method": "changeattack"}]]}]},
             {"name": "StartPoint", "position": [0, TOP_Y, START_Z]},
             {"name": "DeathCry", "position": [0, TOP_Y + 1.5, WITCH_Z], "components": [
@@ -377,9 +382,9 @@ def scene():
                   "shapeBox": [3, 20, 0.4], "maxParticles": 7, "randomSeed": 60 + i,
                   "colorOverLifetime": gradient((0, (0.55, 0.45, 0.65, 0)), (0.3, (0.55, 0.45, 0.65, 0.35)),
                                                 (1, (0.55, 0.45, 0.65, 0)))}]}
-             for i, z in enumerate([8, 30, 52])]},
+             for i, z in enumerate([8, 30, 52, 76, 100])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of cloud", "children": [
-            deco("FlatCloud", [-2.8, 0.6, 40], [0.2, 1.4, 100], "materials/smoke", rim=False)]},
+            deco("FlatCloud", [-2.8, 0.6, EAST_Z / 2], [0.2, 1.4, EAST_Z + 20], "materials/smoke", rim=False)]},
         {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
          "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
                          "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", "/Environment/SpireLight"],

@@ -5,8 +5,8 @@
                        gallery between its bursts, behind the reflecting crate for the whole fight (her beam stops
                        at it, her fire ball bounces off it into her, her orb comes back from it and bursts on
                        her), over the crate and out through the finish her death opens
-  level5_deaths.txt    one death to each attack: a lance (jumping into the first vent's lances), a laser burst,
-                       the beam, a fire ball, the orb's explosion, each resumed at its checkpoint for coins
+  level5_deaths_climb.txt  a lance (a jump into a vent's lances), then, started again, a laser burst
+  level5_deaths_fight.txt  her beam, then from the arena's checkpoint (paid) a fire ball, then (paid) her orb
 
 The replay format and the Script helper are level 1's (make_level1_replays.py). The level is deterministic from
 the program's seed and its clocks start with the scene, so the waits below hold for the default seed; the lance
@@ -19,24 +19,28 @@ import os
 
 from make_level1_replays import Script, game_over_wait, restart
 
-DEAD_FRAME = 2179  # the witch's death in the complete run (the log's "witch dead")
+DEAD_FRAME = 3298  # the witch's death in the complete run (the log's "witch dead")
+STAGE2_AFTER = 1150  # frames behind the crate from a checkpoint-3 restart until her second stage has begun
+STAGE3_FRAME = 2900  # a little after her fire ball has bounced back into her in a run from the start
 
 
 def up_the_climb(s):
-    s.note("under the first vent's lances, then up the two ledges between the lances of the vents in their risers")
-    s.wait(10).down("D").wait(165).tap("SPACE").wait(40)
-    s.wait(58).tap("SPACE").wait(60)
-    s.wait(88).tap("SPACE").wait(80)
+    s.note("under the first vent's lances, then up the ledges, timing each jump between the lances of the vents")
+    s.wait(10).down("D").wait(154).tap("SPACE").wait(60)
+    for w in (52, 84, 28, 52):
+        s.wait(w).tap("SPACE").wait(60)
 
 
 def through_the_gallery(s):
-    s.note("stop short of the laser gallery, then through it between the turrets' bursts, past checkpoint 2")
-    s.wait(24).up("D").wait(68).down("D").wait(200)
+    s.note("stop short of the laser gallery; after each burst walk on to the next gap between the scorch marks")
+    s.wait(40).up("D")
+    for n in (100, 92, 90, 92):
+        s.wait_phase(2.0, 0.1).hold("D", n).wait(10)
 
 
 def behind_the_crate(s):
-    s.note("on to the reflecting crate and stand behind it: the fight begins on the way")
-    s.wait(200).up("D")
+    s.note("past checkpoint 3 on to the reflecting crate, and stand behind it: the fight begins on the way")
+    s.down("D").wait(240).up("D")
 
 
 def fight(s):
@@ -46,7 +50,7 @@ def fight(s):
 
 def to_the_finish(s):
     s.note("over the crate and out through the finish")
-    s.down("D").wait(6).tap("SPACE").wait(300).up("D")
+    s.down("D").wait(6).tap("SPACE").wait(420).up("D")
 
 
 def complete(path):
@@ -60,6 +64,46 @@ def complete(path):
     s.write(path)
 
 
+def climb_deaths(path):
+    s = Script()
+    s.note("attempt 1: jump up onto the second ledge while the vent in its riser throws a lance")
+    s.wait(10).down("D").wait(154).tap("SPACE").wait(60)
+    s.wait(24).tap("SPACE").wait(60).up("D")
+    game_over_wait(s, 4)
+    s.note("start again from the beginning (free), climb well, and walk into the laser gallery without stopping")
+    restart(s, "Restart", settle=0)  # the vents' clocks start with the scene: the climb's waits hold again
+    up_the_climb(s)
+    s.wait(600).up("D")
+    game_over_wait(s, 4)
+    s.quit()
+    s.write(path)
+
+
+def fight_deaths(path):
+    s = Script()
+    up_the_climb(s)
+    through_the_gallery(s)
+    s.note("attempt 1: jump over the crate in the first stage and stand in the open: her beam burns")
+    s.down("D").wait(200).tap("SPACE").wait(40).up("D").wait(300)
+    game_over_wait(s, 4)
+    s.note("pay for checkpoint 3, hide behind the crate through the first stage, then step out in front of it")
+    restart(s, "Checkpoint")
+    s.down("D").wait(200).up("D").wait(STAGE2_AFTER).down("D").tap("SPACE").wait(40).up("D").wait(300)
+    game_over_wait(s, 4)
+    s.note("start again from the beginning (free), hide through her first two stages, then stand back from the "
+           "crate: her orb flies over it")
+    restart(s, "Restart", settle=0)
+    up_the_climb(s)
+    through_the_gallery(s)
+    behind_the_crate(s)
+    s.wait(STAGE3_FRAME - (s.f - s.scene_start)).hold("A", 80).wait(600)
+    game_over_wait(s, 4)
+    s.quit()
+    s.write(path)
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     complete(os.path.join(here, "level5_complete.txt"))
+    climb_deaths(os.path.join(here, "level5_deaths_climb.txt"))
+    fight_deaths(os.path.join(here, "level5_deaths_fight.txt"))
