@@ -53,6 +53,15 @@ TEST_F(Level5Replay, PlaysFromTheStartToTheFinishBeatingTheWitchFromBehindTheCra
     EXPECT_GT(seconds(stage3, dead), 5);
     EXPECT_LT(seconds(stage3, dead), 14);
     EXPECT_GT(done.frame, dead.frame) << "the finish opens only with her death";
+    EXPECT_EQ(details(all, "scene").back(), "11 The Choice") << "Continue leads to the chapter's end";
+}
+
+TEST_F(Level5Replay, TheCryptsContinueLeadsToTheSpire) {
+    const GameRun run =
+        runGame("--headless --no-draw --scene 9 --log --replay " + replay("level4_continue.txt") + data);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(details(events(run.out), "scene"),
+              (std::vector<std::string>{"9 The Crypt", "10 The Witch's Spire"}));
 }
 
 TEST_F(Level5Replay, OnTheClimbALanceAndALaserBurstEachEndAnAttempt) {
@@ -65,7 +74,8 @@ TEST_F(Level5Replay, OnTheClimbALanceAndALaserBurstEachEndAnAttempt) {
     const Event lance = first(tries[0], "death");
     EXPECT_EQ(lance.details, "zombiebossdeath") << run.out;
     EXPECT_EQ(first(tries[0], "checkpoint", "1").frame, -1) << "it falls before the ledge's checkpoint";
-    EXPECT_EQ(first(tries[0], "gameover").frame - lance.frame, 2 * kFps) << "that death's panel comes after 2 s";
+    EXPECT_EQ(first(tries[0], "gameover").frame - lance.frame, 2 * kFps)
+        << "that death's panel comes after 2 s";
 
     const Event burst = first(tries[1], "death");
     EXPECT_EQ(burst.details, "burn") << "the turret's explosion burns";

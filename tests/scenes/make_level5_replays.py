@@ -4,7 +4,8 @@
   level5_complete.txt  start to finish: under the first vent, up the ledges between the lances, through the laser
                        gallery between its bursts, behind the reflecting crate for the whole fight (her beam stops
                        at it, her fire ball bounces off it into her, her orb comes back from it and bursts on
-                       her), over the crate and out through the finish her death opens
+                       her), over the crate and out through the finish her death opens, and on to The Choice
+  level4_continue.txt  The Crypt's playthrough continued from its level-complete panel, which leads here
   level5_deaths_climb.txt  a lance (a jump into a vent's lances), then, started again, a laser burst
   level5_deaths_fight.txt  her beam, then from the arena's checkpoint (paid) a fire ball, then (paid) her orb
 
@@ -17,7 +18,10 @@ Run from anywhere: python3 tests/scenes/make_level5_replays.py
 """
 import os
 
+import make_level4_replays as crypt
 from make_level1_replays import Script, game_over_wait, restart
+
+CONTINUE = "/HUD/LevelComplete/Panel/Continue"
 
 DEAD_FRAME = 3298  # the witch's death in the complete run (the log's "witch dead")
 STAGE2_AFTER = 1150  # frames behind the crate from a checkpoint-3 restart until her second stage has begun
@@ -60,7 +64,19 @@ def complete(path):
     behind_the_crate(s)
     fight(s)
     to_the_finish(s)
-    s.note("the level-complete panel shows 0.2 s after the finish; look at it a moment, then stop").wait(120).quit()
+    s.note("the level-complete panel shows 0.2 s after the finish; continue to the chapter's end")
+    s.wait(120).click(CONTINUE).wait(60).quit()
+    s.write(path)
+
+
+def from_the_crypt(path):
+    """The Crypt's own playthrough, continued from its level-complete panel: it leads here."""
+    s = Script()
+    crypt.to_the_boss(s)
+    crypt.lure(s)
+    crypt.cannon(s)
+    crypt.to_the_finish(s)
+    s.wait(120).click(CONTINUE).wait(60).quit()
     s.write(path)
 
 
@@ -105,5 +121,6 @@ def fight_deaths(path):
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     complete(os.path.join(here, "level5_complete.txt"))
+    from_the_crypt(os.path.join(here, "level4_continue.txt"))
     climb_deaths(os.path.join(here, "level5_deaths_climb.txt"))
     fight_deaths(os.path.join(here, "level5_deaths_fight.txt"))
