@@ -244,14 +244,14 @@ def bowl(i, z):
              "shapeAngle": 12, "shapeRadius": 0.2, "maxParticles": 20, "startColor": [1, 0.75, 0.4, 1],
              "colorOverLifetime": gradient((0, (1, 1, 1, 1)), (0.6, (1, 0.6, 0.4, 0.7)), (1, (0.4, 0.1, 0, 0)))}]},
         {"name": "Smoke", "position": [0, 2.3, 0], "euler": [-90, 0, 0], "components": [
-            {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 4, "startLifetime": 3,
-             "startSpeed": 0.6, "startSize": 0.9, "randomness": 0.5, "gravityModifier": -0.02, "shape": "Cone",
-             "shapeAngle": 8, "shapeRadius": 0.2, "maxParticles": 14,
+            {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 3, "startLifetime": 2.5,
+             "startSpeed": 0.6, "startSize": 0.7, "randomness": 0.5, "gravityModifier": -0.02, "shape": "Cone",
+             "shapeAngle": 8, "shapeRadius": 0.2, "maxParticles": 8,
              "colorOverLifetime": gradient((0, (0.45, 0.4, 0.55, 0)), (0.3, (0.45, 0.4, 0.55, 0.45)),
                                            (1, (0.3, 0.3, 0.4, 0)))}]},
         {"name": "Glow", "position": [0, 1.9, 0], "components": [
             {"type": "ParticleSystem", "material": "materials/glow", "emissionRate": 3, "startLifetime": 1.4,
-             "startSpeed": 0.05, "startSize": 2.2, "randomness": 0.3, "shape": "Point", "maxParticles": 6,
+             "startSpeed": 0.05, "startSize": 1.4, "randomness": 0.3, "shape": "Point", "maxParticles": 4,
              "colorOverLifetime": gradient((0, (0.9, 0.4, 0.9, 0)), (0.5, (0.9, 0.4, 0.9, 0.5)),
                                            (1, (0.9, 0.4, 0.9, 0)))}]},
         {"name": "Light", "position": [1.5, 2, 0], "components": [
@@ -377,12 +377,12 @@ def scene():
          "children": [{"name": "SpireLightShadowed", "euler": [30, -115, 0], "components": [
              {"type": "Light", "color": [0.7, 0.6, 0.9, 1], "intensity": 0.75, "shadows": "Soft"}]}] + [
              {"name": "Cloud%d" % i, "position": [-3, -0.5, z], "euler": [-90, 0, 0], "components": [
-                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.8, "startLifetime": 8,
-                  "startSpeed": 0.1, "startSize": 4, "randomness": 0.5, "gravityModifier": -0.003, "shape": "Box",
+                 {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.6, "startLifetime": 8,
+                  "startSpeed": 0.1, "startSize": 3, "randomness": 0.5, "gravityModifier": -0.003, "shape": "Box",
                   "shapeBox": [3, 20, 0.4], "maxParticles": 7, "randomSeed": 60 + i,
                   "colorOverLifetime": gradient((0, (0.55, 0.45, 0.65, 0)), (0.3, (0.55, 0.45, 0.65, 0.35)),
                                                 (1, (0.55, 0.45, 0.65, 0)))}]}
-             for i, z in enumerate([8, 30, 52, 76, 100])]},
+             for i, z in enumerate([10, 45, 80])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of cloud", "children": [
             deco("FlatCloud", [-2.8, 0.6, EAST_Z / 2], [0.2, 1.4, EAST_Z + 20], "materials/smoke", rim=False)]},
         {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
