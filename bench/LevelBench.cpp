@@ -3,7 +3,8 @@
 // drawing, 240 frames per second drawn into the 1280x720 software surface; the crypt's boss fight (from the
 // boss's waking to the cannon shot: its slams and dust, the beam and its kill ray, the spikes, the cannon's
 // effects) 50 us a frame simulated and 400 frames per second drawn; The Graveyard and The Mill whole, 20,000
-// frames per second simulated and 400 drawn.
+// frames per second simulated and 400 drawn; the spire's third stage (every particle system on) 20,000 frames
+// per second simulated and 400 drawn.
 //   gloam_bench --benchmark_filter=Level
 // Each playthrough enters the main menu first, as a player does: it makes the data the level reads (the
 // on-screen control layouts, the gamepad binding) and clears the checkpoint of the playthrough before.
@@ -41,6 +42,9 @@ constexpr Stretch kHollow{6, "level1_complete.txt"};
 constexpr Stretch kCryptFight{9, "level4_complete.txt", 870, 1735};
 constexpr Stretch kGraveyard{7, "level2_complete.txt"};
 constexpr Stretch kMill{8, "level3_complete.txt"};
+// From the witch's change to stage 3 to her death: every fire bowl's flame, smoke and glow, the glow frame, her
+// orb, the returned orb and the explosion.
+constexpr Stretch kSpireStage3{10, "level5_complete.txt", 2746, 3298};
 
 struct LevelRun {
     LevelRun(bool draw, const Stretch& s) {
@@ -111,6 +115,16 @@ void BM_Level4BossFightDrawn(benchmark::State& state) {
     playLevel(state, true, kCryptFight);
 }
 BENCHMARK(BM_Level4BossFightDrawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
+void BM_Level5Stage3NoDraw(benchmark::State& state) {
+    playLevel(state, false, kSpireStage3);
+}
+BENCHMARK(BM_Level5Stage3NoDraw)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Level5Stage3Drawn(benchmark::State& state) {
+    playLevel(state, true, kSpireStage3);
+}
+BENCHMARK(BM_Level5Stage3Drawn)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 }  // namespace
 }  // namespace gloam

@@ -132,10 +132,7 @@ int run(const CommandLine& cl) {
     registerAllTypes();
     // Operations reached by name across modules are checked now, so a rename stops the program here.
     bool misnamed = false;
-    // A type that is not registered at all belongs to a module still to come (the witch arrives with her
-    // level): its calls do nothing, and the game's own tests list which ones may be missing.
     for (const NamedOperation::Problem& p : NamedOperation::verifyAll()) {
-        if (p.typeMissing) continue;
         std::fprintf(stderr, "gloamhold: named operation %s\n", p.message.c_str());
         misnamed = true;
     }

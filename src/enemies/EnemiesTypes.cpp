@@ -12,6 +12,7 @@
 #include "enemies/playercheck.h"
 #include "enemies/reshoot.h"
 #include "enemies/sendsignaltoboss.h"
+#include "enemies/witchController.h"
 #include "enemies/witchfinalattack.h"
 #include "enemies/zombieBoss.h"
 
@@ -23,6 +24,7 @@ void registerEnemiesTypes() {
     r.add<zombieBoss>("zombieBoss");
     r.add<playercheck>("playercheck");
     r.add<sendsignaltoboss>("sendsignaltoboss");
+    r.add<witchController>("witchController");
     r.add<attack1witch>("attack1witch");
     r.add<fireBall>("fireBall");
     r.add<finalattack>("finalattack");

@@ -1,8 +1,8 @@
 // The program as players and scripts run it: exit statuses, the save dump, the event log.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include <array>
 #include <cstdio>
@@ -217,14 +217,13 @@ TEST(Program, ListUiPrintsEveryPressableElementWithItsLabel) {
                                                                 << r.out;
 }
 
-// Every operation the game reaches by name across its modules resolves in the built program; only the witch,
-// whose module is still to come, may be missing, and a rename anywhere fails here.
+// Every operation the game reaches by name across its modules resolves in the built program: a rename
+// anywhere fails here.
 TEST(Program, EveryOperationReachedByNameResolves) {
     gloam::registerAllTypes();
     std::vector<std::string> problems;
     for (const auto& p : gloam::NamedOperation::verifyAll())
-        if (p.message.rfind("NamedTarget", 0) != 0 &&  // the engine test's own deliberate mistakes
-            !(p.typeMissing && p.message.rfind("witchController.", 0) == 0))
+        if (p.message.rfind("NamedTarget", 0) != 0)  // the engine test's own deliberate mistakes
             problems.push_back(p.message);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }

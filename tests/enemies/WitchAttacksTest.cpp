@@ -7,12 +7,12 @@
 #include <functional>
 #include <ostream>
 
-#include "enemies/WitchStandIn.h"
 #include "enemies/attack1witch.h"
 #include "enemies/fireBall.h"
 #include "enemies/lancecont.h"
 #include "enemies/reshoot.h"
 #include "enemies/witchfinalattack.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -26,8 +26,6 @@ using test::box;
 
 class WitchAttacks : public test::PlayerTest {
   protected:
-    WitchAttacks() { standIn = test::useStandIn<test::WitchStandIn>("witchController"); }
-
     Node* spawn(const std::string& tmpl, Vec3 pos, Vec3 euler = Vec3(0)) {
         return world().instantiate(*world().assets().load<Template>("templates/" + tmpl), pos,
                                    eulerToQuat(euler));
@@ -48,11 +46,9 @@ class WitchAttacks : public test::PlayerTest {
         return box("Witch", pos, {0.6f, 1.8f, 0.6f},
                    {{"tag", "Shootable"},
                     {"components",
-                     {{{"type", "Rigidbody"}, {"isKinematic", true}}, {{"type", "witchController"}}}}});
-    }
-    test::WitchStandIn* witchStandIn() {
-        Node* w = tw->find("/Witch");
-        return w ? w->getComponent<test::WitchStandIn>() : nullptr;
+                     {{{"type", "Rigidbody"}, {"isKinematic", true}},
+                      {{"type", "Animator"}, {"controller", "controllers/witch"}},
+                      {{"type", "witchController"}}}}});
     }
     // The game-over panel comes 4 s after a burn however early the burning object went away.
     void expectGameOverFromBurn() {
@@ -62,7 +58,6 @@ class WitchAttacks : public test::PlayerTest {
         EXPECT_TRUE(tw->find("/HUD/GameOver")->activeSelf()) << "the character froze and no game over came";
         EXPECT_NEAR(shown - burnt, 4, 0.05);
     }
-    bool standIn = false;
 };
 
 // --- Fire balls
@@ -142,8 +137,9 @@ TEST_F(WitchAttacks, AFireBallReachingTheWitchStartsHerLastStage) {
     for (int i = 0; i < 120 && countNamed("FireBlast") == 0; ++i) tw->step();
     EXPECT_EQ(countNamed("FireBlast"), 1);
     EXPECT_EQ(countNamed("FireBall"), 0);
-    if (!standIn) GTEST_SKIP() << "the witch's own tests cover her side of the call";
-    EXPECT_EQ(witchStandIn()->lastattackchanges, 1);
+    const Animator& anm = *tw->find("/Witch")->getComponent<Animator>();
+    EXPECT_EQ(anm.getInteger("stage"), 3);
+    EXPECT_TRUE(anm.getBool("changestate"));
 }
 
 TEST_F(WitchAttacks, AFireBallsStepGrowsFromAFifteenthToATenthOverItsFiveSeconds) {

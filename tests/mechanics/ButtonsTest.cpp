@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "enemies/WitchStandIn.h"
 #include "engine/assets/Template.h"
 #include "engine/physics/Rigidbody.h"
 #include "mechanics/buttonAction.h"
@@ -136,7 +135,6 @@ TEST(CannonButton, FiresOnceAfterACrateRestsForMoreThanFourAndAHalfSeconds) {
 
 class Explosion : public test::PlayerTest {
   protected:
-    Explosion() { test::useStandIn<test::WitchStandIn>("witchController"); }
     json breakable(Vec3 pos) {
         return box("Box", pos, {0.8f, 0.8f, 0.8f},
                    {{"layer", "Postprocessing"},
@@ -167,7 +165,8 @@ TEST_F(Explosion, BurnsKillsAndBurstsWhatItReachesOnce) {
                         Quat(1, 0, 0, 0));
     tw->step(3);
     EXPECT_EQ(count("death", "burn"), 1) << "the character burns once";
-    EXPECT_EQ(tw->find("/Witch")->getComponent<test::WitchStandIn>()->deaths, 1);
+    EXPECT_EQ(count("witch", "dead"), 1) << "the witch dies once";
+    EXPECT_FALSE(tw->find("/Witch")->activeSelf());
     EXPECT_EQ(tw->find("/Box"), nullptr) << "the box in reach is gone";
     Node* broken = tw->find("/Broken");
     ASSERT_NE(broken, nullptr) << "its broken body is left in the scene";
