@@ -34,7 +34,7 @@ class Level5Replay : public LevelReplay {
 };
 
 TEST_F(Level5Replay, PlaysFromTheStartToTheFinishBeatingTheWitchFromBehindTheCrate) {
-    const auto all = expectPerfectRun("level5_complete.txt", 4);
+    const auto all = expectPerfectRun("level5_complete.txt", 4, kFps / 5);
     // A second fire ball reaching her while she changes plays the change to stage 3 once more.
     const auto witch = details(all, "witch");
     ASSERT_GE(witch.size(), 3u);
