@@ -258,8 +258,39 @@ def bowl(i, z):
             {"type": "Light", "lightType": "Point", "color": [1, 0.55, 0.3, 1], "intensity": 1.4, "range": 6}]}]}
 
 
+def floor_y(z):
+    """The height of the walk at z: the ground, a ledge of the climb or the spire's top."""
+    y = 0
+    for start, height in LEDGES:
+        if z >= start:
+            y = height
+    return y
+
+
 def backdrop():
-    b = [deco("BackWall", [-5, 8, EAST_Z / 2], [0.5, 28, EAST_Z + 20], "materials/spire_stone_far", rim=False)]
+    """The spire's inner wall, pierced by tall windows that follow the climb, so the dusk sky, the moon and the far
+    towers show through; buttresses between them."""
+    b = []
+    wall_x, bottom, top = -5, -6, 22
+    for i, z0 in enumerate(range(-10, EAST_Z + 10, 9)):
+        pier, window = 5.5, 3.5
+        b.append(deco("WallPier%d" % i, [wall_x, (bottom + top) / 2, z0 + pier / 2], [0.5, top - bottom, pier],
+                      "materials/spire_stone_far", rim=False))
+        zc = z0 + pier + window / 2
+        y0 = floor_y(z0 + pier) + 2.2
+        y1 = y0 + 7
+        b.append(deco("WallBelow%d" % i, [wall_x, (bottom + y0) / 2, zc], [0.5, y0 - bottom, window],
+                      "materials/spire_stone_far", rim=False))
+        b.append(deco("WallAbove%d" % i, [wall_x, (y1 + top) / 2, zc], [0.5, top - y1, window],
+                      "materials/spire_stone_far", rim=False))
+        # A pointed arch closing the window's top, and a sill the rim light catches.
+        b.append({"name": "Arch%d" % i, "position": [wall_x + 0.3, y1, zc], "components": [
+            {"type": "MeshRenderer", "mesh": "Custom", "material": "materials/spire_stone_far", "rim": False,
+             "castShadows": False, "twoSided": True,
+             "meshData": {"vertices": [[0, 0, -window / 2], [0, -1.6, -window / 2], [0, 0, 0],
+                                       [0, 0, window / 2], [0, -1.6, window / 2]],
+                          "triangles": [0, 1, 2, 2, 4, 3]}}]})
+        b.append(deco("Sill%d" % i, [wall_x + 0.35, y0, zc], [0.3, 0.25, window + 0.4], "materials/spire_stone"))
     for i, z in enumerate(range(2, EAST_Z, 7)):
         h = 6 + (i % 3) * 1.5
         b.append(deco("Buttress%d" % i, [-4.2, h / 2 - 1, z], [1, h, 1.1], "materials/spire_stone"))
@@ -322,7 +353,17 @@ def scene():
              {"type": "Camera", "skyTopColor": [0.05, 0.03, 0.12, 1], "skyBottomColor": [0.42, 0.2, 0.3, 1]}],
          "children": [{"name": "Music", "components": [
              {"type": "AudioSource", "clip": "sounds/music_boss", "loop": True, "playOnAwake": True, "volume": 0.55},
-             {"type": "shutup", "time": 3}]}]},
+             {"type": "shutup", "time": 3}]},
+             {"name": "Moon", "comment": "rides with the camera, so it hangs in the same place in the sky, seen through the windows",
+              "position": [3, 2.4, 40], "components": [
+                 {"type": "MeshRenderer", "mesh": "Sphere", "size": [1.0, 1.0, 1.0], "material": "materials/moon",
+                  "castShadows": False, "rim": False}],
+              "children": [{"name": "Halo", "comment": "one still, soft particle that lives as long as the level",
+                            "components": [{"type": "ParticleSystem", "material": "materials/moon_halo",
+                                            "looping": False, "startLifetime": 1000000, "startSpeed": 0,
+                                            "startSize": 2.4, "startColor": [1, 1, 1, 0.3], "randomness": 0,
+                                            "emissionRate": 0, "burstCount": 1, "maxParticles": 1,
+                                            "shape": "Point"}]}]}]},
         {"name": "Player", "template": "templates/player", "position": [0, 0, 1], "components": [{
             "type": "PlayerController", "chkpoints": ["/Checkpoints/CP%d" % i for i in range(4)],
             "control": "/HUD:controlsSetup", "fixedJoystick": "/HUD/Controls/Joystick:FixedJoystick",
