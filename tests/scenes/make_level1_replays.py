@@ -144,7 +144,7 @@ def high_ground(s):
     s.down("D").wait(180).up("D")
 
 
-ICE_JUMP = 116  # frames of walking from the top of the step to the jump over the ice
+ICE_JUMP = 140  # frames of walking from the top of the step to the jump over the ice
 
 
 def corner_crate(s, back=42, settle=6, pull=240):
