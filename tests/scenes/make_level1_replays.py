@@ -115,12 +115,12 @@ def shaft(s):
     s.wait(40).up("D")
 
 
-def plateau_to_pit(s, run=90, on=115):
+def plateau_to_pit(s, run=90, on=60):
     s.note("over the fire, then down into the crate pit, short of the crate")
     s.down("D").wait(run).tap("SPACE").wait(on).up("D").wait(30)
 
 
-def crate_pit(s, to=20, push=420):
+def crate_pit(s, to=40, push=420):
     s.note("the crate stands in the open: walk up to it, grab it and push it to the ledge wall")
     s.hold("D", to).wait(4).tap("F").wait(6).hold("D", push).wait(4).tap("F").wait(6)
 
@@ -147,7 +147,7 @@ def high_ground(s):
 ICE_JUMP = 140  # frames of walking from the top of the step to the jump over the ice
 
 
-def corner_crate(s, back=42, settle=6, pull=240):
+def corner_crate(s, back=42, settle=20, pull=240):
     s.note("past checkpoint 3 the second crate sits in the corner: walk back to it and pull it out")
     s.hold("A", back).wait(settle).tap("F").wait(10).hold("D", pull).wait(4).tap("F").wait(6)
     s.note("step back, jump over it, land behind it")
@@ -170,12 +170,12 @@ def complete(path):
     s.wait(20).pause(40)
     start_to_shaft(s)
     shaft(s)
-    plateau_to_pit(s, on=60)
-    crate_pit(s, to=40)
+    plateau_to_pit(s)
+    crate_pit(s)
     onto_ledge(s)
     ladder(s)
     high_ground(s)
-    corner_crate(s, settle=20)
+    corner_crate(s)
     low_road(s)
     s.note("the level-complete panel shows 0.2 s after the finish; look at it a moment, then stop").wait(60).quit()
     s.write(path)
@@ -217,8 +217,8 @@ def deaths(path):
     restart(s, "Checkpoint")
 
     s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the crusher")
-    plateau_to_pit(s, run=81, on=60)
-    crate_pit(s, to=40)
+    plateau_to_pit(s, run=81)
+    crate_pit(s)
     onto_ledge(s)
     ladder(s)
     s.wait_phase(3.0, 1.2).down("D").wait(80).up("D")
@@ -230,8 +230,8 @@ def deaths(path):
     def to_high_ground():
         start_to_shaft(s)
         shaft(s)
-        plateau_to_pit(s, on=60)
-        crate_pit(s, to=40)
+        plateau_to_pit(s)
+        crate_pit(s)
         onto_ledge(s)
         ladder(s)
 
@@ -244,7 +244,7 @@ def deaths(path):
     def to_low_road():
         to_high_ground()
         high_ground(s)
-        corner_crate(s, settle=20)
+        corner_crate(s)
 
     s.note("attempt 5: down to the low road, into the ice")
     to_low_road()
