@@ -115,18 +115,14 @@ def shaft(s):
     s.wait(40).up("D")
 
 
-def plateau_to_pit(s, run=90, on=115):
-    s.note("over the fire pit, then down into the crate pit")
+def plateau_to_pit(s, run=90, on=60):
+    s.note("over the fire, then down into the crate pit, short of the crate")
     s.down("D").wait(run).tap("SPACE").wait(on).up("D").wait(30)
 
 
-def crate_pit(s, back=8):
-    s.note("the crate sits in the corner: walk back to it and pull it out")
-    s.hold("A", back).wait(6).tap("F").wait(10).hold("D", 240).wait(4).tap("F").wait(6)
-    s.note("step back, jump over it, land behind it")
-    s.hold("D", 12).wait(4).down("A").tap("SPACE").wait(44).up("A").wait(45)
-    s.note("push it to the ledge wall")
-    s.hold("D", 3).wait(4).tap("F").wait(6).hold("D", 400).wait(4).tap("F").wait(6)
+def crate_pit(s, to=40, push=420):
+    s.note("the crate stands in the open: walk up to it, grab it and push it to the ledge wall")
+    s.hold("D", to).wait(4).tap("F").wait(6).hold("D", push).wait(4).tap("F").wait(6)
 
 
 def onto_ledge(s):
@@ -148,11 +144,21 @@ def high_ground(s):
     s.down("D").wait(180).up("D")
 
 
-ICE_JUMP = 177  # frames of walking from the drop to the low road to the jump over the ice
+ICE_JUMP = 140  # frames of walking from the top of the step to the jump over the ice
+
+
+def corner_crate(s, back=42, settle=20, pull=240):
+    s.note("past checkpoint 3 the second crate sits in the corner: walk back to it and pull it out")
+    s.hold("A", back).wait(settle).tap("F").wait(10).hold("D", pull).wait(4).tap("F").wait(6)
+    s.note("step back, jump over it, land behind it")
+    s.hold("D", 12).wait(4).down("A").tap("SPACE").wait(44).up("A").wait(45)
+    s.note("push it to the step")
+    s.hold("D", 3).wait(4).tap("F").wait(6).hold("D", 400).wait(4).tap("F").wait(6)
+    onto_ledge(s)
 
 
 def low_road(s):
-    s.note("low road: walk on to the ice and jump it")
+    s.note("over the step, walk on to the ice and jump it")
     s.down("D").wait(ICE_JUMP).tap("SPACE").wait(55)
     s.note("through the teleporter and on to the finish")
     s.wait(520).up("D").wait(60)
@@ -169,6 +175,7 @@ def complete(path):
     onto_ledge(s)
     ladder(s)
     high_ground(s)
+    corner_crate(s)
     low_road(s)
     s.note("the level-complete panel shows 0.2 s after the finish; look at it a moment, then stop").wait(60).quit()
     s.write(path)
@@ -211,8 +218,7 @@ def deaths(path):
 
     s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the crusher")
     plateau_to_pit(s, run=81)
-    # From a standing start at checkpoint 1 the jump lands farther into the pit: a longer way back to the crate.
-    crate_pit(s, back=21)
+    crate_pit(s)
     onto_ledge(s)
     ladder(s)
     s.wait_phase(3.0, 1.2).down("D").wait(80).up("D")
@@ -238,6 +244,7 @@ def deaths(path):
     def to_low_road():
         to_high_ground()
         high_ground(s)
+        corner_crate(s)
 
     s.note("attempt 5: down to the low road, into the ice")
     to_low_road()
