@@ -411,6 +411,11 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     }
     const bool contiguous =
         unscaled && columns.front() == src.x + (x0 - dst.x) && columns.back() == columns.front() + n - 1;
+    // A scaled-up image repeats each texel row over several frame rows: the tinted, column-mapped row is
+    // built once per texel row and reused (a full-screen overlay from a small texture is mostly such
+    // repeats).
+    thread_local std::vector<uint32_t> tinted;
+    int builtRow = -1;
     for (int y = y0; y < y1; ++y) {
         int sy = unscaled ? src.y + (y - dst.y)
                           : src.y + static_cast<int>((static_cast<int64_t>(y - dst.y) * 2 + 1) * src.h /
@@ -419,16 +424,22 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
         const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
         const uint32_t* row = texels + columns.front();
         if (!contiguous || !plain) {
-            for (int i = 0; i < n; ++i) {
-                uint32_t texel = texels[columns[static_cast<size_t>(i)]];
+            if (sy != builtRow) {
                 if (!plain) {
-                    const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
-                    const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
-                    const uint32_t b = (texel & 0xFF) * tint.b / 255;
-                    const uint32_t a = (texel >> 24) * tint.a / 255;
-                    texel = (a << 24) | (r << 16) | (g << 8) | b;
+                    tinted.resize(static_cast<size_t>(s.w));
+                    for (int i = 0; i < s.w; ++i) {
+                        const uint32_t texel = texels[s.x + i];
+                        const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
+                        const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
+                        const uint32_t b = (texel & 0xFF) * tint.b / 255;
+                        const uint32_t a = (texel >> 24) * tint.a / 255;
+                        tinted[static_cast<size_t>(i)] = (a << 24) | (r << 16) | (g << 8) | b;
+                    }
                 }
-                texelRow[static_cast<size_t>(i)] = texel;
+                const uint32_t* from = plain ? texels + s.x : tinted.data();  // texel s.x first
+                for (int i = 0; i < n; ++i)
+                    texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
+                builtRow = sy;
             }
             row = texelRow.data();
         }

@@ -138,6 +138,26 @@ TEST(Raster, ImagesComposeByTheirOwnAlphaScaleAndTint) {
     EXPECT_EQ(r.pixel(17, 2), 0x00FF00u);
 }
 
+// A small image stretched over many rows with a tint (a full-screen overlay): rows that share a texel row
+// reuse one tinted row, so every frame row must still show its own texel row, from the source rectangle's own
+// corner.
+TEST(Raster, AStretchedTintedImageShowsEachTexelRowWhereItFalls) {
+    RasterImage image(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.pixels[static_cast<size_t>(y * 4 + x)] = 0xFF000000u | (x * 60 << 16) | (y * 100 << 8);
+    RasterBuffer buffer(6, 9);
+    Raster& r = buffer.raster();
+    r.clear({0, 0, 0, 255});
+    // Texels 1..3 of rows 0..2, stretched to 6 by 9 and tinted to half their red.
+    r.blit(image, SDL_Rect{1, 0, 3, 3}, SDL_Rect{0, 0, 6, 9}, {128, 255, 255, 255});
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const uint32_t red = (1 + x / 2) * 60 * 128 / 255, green = (y / 3) * 100;
+            EXPECT_EQ(r.pixel(x, y), (red << 16) | (green << 8)) << x << "," << y;
+        }
+}
+
 TEST(Raster, ALowerResolutionStretchesTexelByTexel) {
     RasterBuffer small(2, 2), full(6, 4);
     small.raster().fillRect(SDL_Rect{0, 0, 1, 1}, {255, 0, 0, 255}, BlendMode::Opaque);
