@@ -9,6 +9,8 @@ below; the templates hold the pieces. Run from anywhere, then replay the level's
 import json
 import os
 
+from level_parts import box, deco
+
 GALLERY_Y = 3  # the way in runs along a raised gallery; the hall floor is at 0
 DROP_Z = 38  # where the gallery ends above the hall
 COFFIN_Z = 48
@@ -20,25 +22,6 @@ BOSS_CRATE_Z = 69.5
 BOSS_Z = 72.5
 FINISH_Z = 86
 EAST_Z = 90
-
-
-def box(name, pos, size, mat, top=None, tag=None):
-    """A solid block of the level; top adds the lighter rim on its upper face."""
-    r = {"type": "MeshRenderer", "mesh": "Box", "size": size, "material": mat}
-    if top:
-        r["materials"] = [mat, top]
-        r["parts"] = [{"shape": "Box", "position": [0, size[1] / 2 - 0.06, 0],
-                       "scale": [size[0] + 0.04, 0.14, size[2] + 0.02], "material": 1}]
-    n = {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}, r]}
-    if tag:
-        n["tag"] = tag
-    return n
-
-
-def deco(name, pos, size, mat, mesh="Box", **kw):
-    r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
-    r.update(kw)
-    return {"name": name, "position": pos, "components": [r]}
 
 
 def torch(name, pos):

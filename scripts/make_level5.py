@@ -10,6 +10,8 @@ Level5Replay*) after a change.
 import json
 import os
 
+from level_parts import box, deco
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "assets")
 
@@ -187,25 +189,6 @@ START_Z = 102  # how far she advances in stage 2
 FINISH_Z = 125
 EAST_Z = 131
 BOWLS_Z = [90, 98, 108, 116]  # the fire bowls whose flames, smokes and glows her stages repaint
-
-
-def box(name, pos, size, mat, top=None, tag=None):
-    """A solid block of the level; top adds the lighter rim on its upper face."""
-    r = {"type": "MeshRenderer", "mesh": "Box", "size": size, "material": mat}
-    if top:
-        r["materials"] = [mat, top]
-        r["parts"] = [{"shape": "Box", "position": [0, size[1] / 2 - 0.06, 0],
-                       "scale": [size[0] + 0.04, 0.14, size[2] + 0.02], "material": 1}]
-    n = {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}, r]}
-    if tag:
-        n["tag"] = tag
-    return n
-
-
-def deco(name, pos, size, mat, mesh="Box", **kw):
-    r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
-    r.update(kw)
-    return {"name": name, "position": pos, "components": [r]}
 
 
 def gradient(*keys):

@@ -1,0 +1,21 @@
+"""Building blocks the level generators share (scripts/make_level4.py, scripts/make_level5.py): solid blocks with
+their collider and rim, and colliderless decorations."""
+
+
+def box(name, pos, size, mat, top=None, tag=None):
+    """A solid block of the level; top adds the lighter rim on its upper face."""
+    r = {"type": "MeshRenderer", "mesh": "Box", "size": size, "material": mat}
+    if top:
+        r["materials"] = [mat, top]
+        r["parts"] = [{"shape": "Box", "position": [0, size[1] / 2 - 0.06, 0],
+                       "scale": [size[0] + 0.04, 0.14, size[2] + 0.02], "material": 1}]
+    n = {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}, r]}
+    if tag:
+        n["tag"] = tag
+    return n
+
+
+def deco(name, pos, size, mat, mesh="Box", **kw):
+    r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
+    r.update(kw)
+    return {"name": name, "position": pos, "components": [r]}
