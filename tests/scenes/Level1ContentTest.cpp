@@ -79,8 +79,8 @@ TEST_F(Level1Content, OffersEveryHazardAsATriggerVolume) {
     }
 }
 
-// The saw, the pendulum, the floor blades and the crusher belong to the graveyard, the ice to the spire; the first
-// level stays gentle.
+// The saw, the pendulum, the floor blades and the crusher belong to the graveyard, the ice to the spire; the
+// first level stays gentle.
 TEST_F(Level1Content, LeavesLaterLevelsHazardsToThem) {
     for (const char* tag : {"trap1", "trap2", "trap3", "trap6", "ice"})
         EXPECT_TRUE(tw->findAllWithTag(tag).empty()) << tag;

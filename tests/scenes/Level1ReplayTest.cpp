@@ -77,8 +77,7 @@ TEST_F(Level1Replay, DiesOnEveryHazardAndResumesAtTheCheckpoint) {
 
     std::vector<std::string> deaths;
     for (const Event& e : only(all, "death")) deaths.push_back(e.details);
-    EXPECT_EQ(deaths,
-              (std::vector<std::string>{"spikedeath", "burn", "aciddeath", "spikedeath"}));
+    EXPECT_EQ(deaths, (std::vector<std::string>{"spikedeath", "burn", "aciddeath", "spikedeath"}));
     // The panel waits 4 s after the spikes, the fire and the acid.
     EXPECT_EQ(gameOverDelays(all), (std::vector<long>{240, 240, 240, 240}));
     // One game-over panel per attempt, each with the restart price it asks: the paid restart raises it to 20,
