@@ -68,7 +68,7 @@ TEST_F(Level1Content, CheckpointsAreListedInTheOrderOfTheirIndices) {
 }
 
 TEST_F(Level1Content, OffersEveryHazardAsATriggerVolume) {
-    for (const char* tag : {"Spikes", "Fire", "Acid", "ice", "trap6", "Teleporter", "Finish"}) {
+    for (const char* tag : {"Spikes", "Fire", "Acid", "Teleporter", "Finish"}) {
         const auto nodes = tw->findAllWithTag(tag);
         ASSERT_FALSE(nodes.empty()) << tag;
         for (Node* n : nodes) {
@@ -79,9 +79,11 @@ TEST_F(Level1Content, OffersEveryHazardAsATriggerVolume) {
     }
 }
 
-// The saw, the pendulum and the floor blades belong to the graveyard; the first level stays gentle.
-TEST_F(Level1Content, LeavesTheGraveyardTrapsToTheGraveyard) {
-    for (const char* tag : {"trap1", "trap2", "trap3"}) EXPECT_TRUE(tw->findAllWithTag(tag).empty()) << tag;
+// The saw, the pendulum, the floor blades and the crusher belong to the graveyard, the ice to the spire; the
+// first level stays gentle.
+TEST_F(Level1Content, LeavesLaterLevelsHazardsToThem) {
+    for (const char* tag : {"trap1", "trap2", "trap3", "trap6", "ice"})
+        EXPECT_TRUE(tw->findAllWithTag(tag).empty()) << tag;
 }
 
 TEST_F(Level1Content, LaddersCratesAndGroundCarryWhatThePlayerTests) {

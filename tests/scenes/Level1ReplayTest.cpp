@@ -77,20 +77,19 @@ TEST_F(Level1Replay, DiesOnEveryHazardAndResumesAtTheCheckpoint) {
 
     std::vector<std::string> deaths;
     for (const Event& e : only(all, "death")) deaths.push_back(e.details);
-    EXPECT_EQ(deaths,
-              (std::vector<std::string>{"spikedeath", "burn", "trap6death", "aciddeath", "zombiebossdeath"}));
-    // The panel waits 4 s after the spikes, the fire, the trap and the acid, 2 s after the boss.
-    EXPECT_EQ(gameOverDelays(all), (std::vector<long>{240, 240, 240, 240, 120}));
+    EXPECT_EQ(deaths, (std::vector<std::string>{"spikedeath", "burn", "aciddeath", "spikedeath"}));
+    // The panel waits 4 s after the spikes, the fire and the acid.
+    EXPECT_EQ(gameOverDelays(all), (std::vector<long>{240, 240, 240, 240}));
     // One game-over panel per attempt, each with the restart price it asks: the paid restart raises it to 20,
     // the free restarts of the level set it back to 10.
     std::vector<std::string> prices;
     for (const Event& e : only(all, "gameover")) prices.push_back(e.details);
-    EXPECT_EQ(prices, (std::vector<std::string>{"10", "10", "20", "10", "10"}));
+    EXPECT_EQ(prices, (std::vector<std::string>{"10", "10", "20", "10"}));
 
     // Attempt 2 reaches checkpoint 1 and dies in the fire; paying for the checkpoint reloads the level there,
     // so checkpoints 0 and 1 are gone and the next one met is checkpoint 2.
     const auto scenes = only(all, "scene");
-    ASSERT_EQ(scenes.size(), 5u) << run.out;
+    ASSERT_EQ(scenes.size(), 4u) << run.out;
     const long resumed = scenes[2].frame, nextDeath = only(all, "death")[2].frame;
     std::set<std::string> takenAfterResume;
     for (const Event& e : only(all, "checkpoint"))

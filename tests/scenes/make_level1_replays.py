@@ -2,15 +2,16 @@
 """Writes the recorded playthroughs of The Hollow (level 1) that CTest replays headless:
 
   level1_complete.txt  start to finish: the pause menu, every checkpoint, the finish
-  level1_deaths.txt    dies on each hazard kind; restarts from the start, and once pays for the last checkpoint
+  level1_deaths.txt    dies on each hazard kind (spikes, fire, acid, then the low road's spikes); restarts from the
+                       start, and once pays for the last checkpoint
 
 A replay is one input event a line (`FRAME down CODE`, `axis NAME VALUE`, `click PATH`, `joystick X Y`), frames
 counted from the program's first frame. The level is deterministic, so the same inputs give the same run; the
 routes below were found by driving the game headless (--screenshot-every, --log) and adjusting the waits. After
 changing the level, run this script again and check both replays with the CTest (Level1Replay*).
 
-The level's moving hazards run on the scene's clock, so the routes wait for their phase with wait_phase instead of
-counting on how long the way there took. Run from anywhere: python3 tests/scenes/make_level1_replays.py
+Anything in the level that moves on the scene's clock is waited for with wait_phase (the pause menu stops that
+clock), instead of counting on how long the way there took. Run from anywhere: python3 tests/scenes/make_level1_replays.py
 """
 import os
 
@@ -138,13 +139,13 @@ def ladder(s):
 
 
 def high_ground(s):
-    s.note("under the crusher while it is up, over the acid")
-    s.wait_phase(3.0, 2.3).down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
+    s.note("along the high ground and over the acid")
+    s.down("D").wait(105).tap("SPACE").wait(86).up("D").wait(10)
     s.note("on along the high ground and drop to the low road")
     s.down("D").wait(180).up("D")
 
 
-ICE_JUMP = 140  # frames of walking from the top of the step to the jump over the ice
+ROAD_JUMP = 140  # frames of walking from the top of the step to the jump over the low road's spikes
 
 
 def corner_crate(s, back=42, settle=20, pull=240):
@@ -158,8 +159,8 @@ def corner_crate(s, back=42, settle=20, pull=240):
 
 
 def low_road(s):
-    s.note("over the step, walk on to the ice and jump it")
-    s.down("D").wait(ICE_JUMP).tap("SPACE").wait(55)
+    s.note("over the step, walk on to the spikes and jump them")
+    s.down("D").wait(ROAD_JUMP).tap("SPACE").wait(55)
     s.note("through the teleporter and on to the finish")
     s.wait(520).up("D").wait(60)
 
@@ -216,12 +217,12 @@ def deaths(path):
     s.note("pay for checkpoint 1: the level reloads there")
     restart(s, "Checkpoint")
 
-    s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the crusher")
+    s.note("attempt 3: from checkpoint 1 through the crate pit and up the ladder, into the acid")
     plateau_to_pit(s, run=81)
     crate_pit(s)
     onto_ledge(s)
     ladder(s)
-    s.wait_phase(3.0, 1.2).down("D").wait(80).up("D")
+    s.down("D").wait(140).up("D")
     game_over_wait(s, 4)
     s.note("the next restart costs 20 coins: not enough, so decline the store and restart the level")
     s.click(OVER + "Checkpoint").wait(20).click("/HUD/NotEnoughCoins/Panel/No").wait(20)
@@ -235,21 +236,12 @@ def deaths(path):
         onto_ledge(s)
         ladder(s)
 
-    s.note("attempt 4: the whole way up again, then into the acid")
+    s.note("attempt 4: the whole way again, down to the low road, into its spikes")
     to_high_ground()
-    s.wait_phase(3.0, 2.3).down("D").wait(140).up("D")
+    high_ground(s)
+    corner_crate(s)
+    s.down("D").wait(ROAD_JUMP + 30).up("D")
     game_over_wait(s, 4)
-    restart(s, "Restart")
-
-    def to_low_road():
-        to_high_ground()
-        high_ground(s)
-        corner_crate(s)
-
-    s.note("attempt 5: down to the low road, into the ice")
-    to_low_road()
-    s.down("D").wait(ICE_JUMP + 30).up("D")
-    game_over_wait(s, 2)
     s.quit()
     s.write(path)
 
