@@ -415,8 +415,6 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     // built once per texel row and reused (a full-screen overlay from a small texture is mostly such
     // repeats).
     thread_local std::vector<uint32_t> tinted;
-    thread_local std::vector<std::pair<int, int>> spans;  // [from, to) of the built row worth composing
-    constexpr int kSpanGap = 16;
     int builtRow = -1;
     for (int y = y0; y < y1; ++y) {
         int sy = unscaled ? src.y + (y - dst.y)
@@ -424,58 +422,36 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                                                      (static_cast<int64_t>(dst.h) * 2));
         sy = std::clamp(sy, s.y, s.y + s.h - 1);
         const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
-        const uint32_t* row = texels + columns.front();
-        if (!contiguous || !plain) {
-            if (sy != builtRow) {
-                if (!plain) {
-                    tinted.resize(static_cast<size_t>(s.w));
-                    // Most tints only fade (white with some alpha); transparent texels stay transparent.
-                    const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
-                    for (int i = 0; i < s.w; ++i) {
-                        const uint32_t texel = texels[s.x + i];
-                        const uint32_t a = (texel >> 24) * tint.a / 255;
-                        if (a == 0) {
-                            tinted[static_cast<size_t>(i)] = 0;
-                        } else if (fadeOnly) {
-                            tinted[static_cast<size_t>(i)] = (a << 24) | (texel & 0xFFFFFFu);
-                        } else {
-                            const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
-                            const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
-                            const uint32_t b = (texel & 0xFF) * tint.b / 255;
-                            tinted[static_cast<size_t>(i)] = (a << 24) | (r << 16) | (g << 8) | b;
-                        }
-                    }
-                }
-                const uint32_t* from = plain ? texels + s.x : tinted.data();  // texel s.x first
-                for (int i = 0; i < n; ++i)
-                    texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
-                builtRow = sy;
-                // Where the row is not transparent: an overlay that only glows round the edges of the screen
-                // then composes its edges alone. Short transparent gaps stay inside a span.
-                spans.clear();
-                for (int i = 0; i < n;) {
-                    if ((texelRow[static_cast<size_t>(i)] >> 24) == 0) {
-                        ++i;
-                        continue;
-                    }
-                    int end = i + 1, gap = 0;
-                    for (int j = end; j < n && gap < kSpanGap; ++j) {
-                        if ((texelRow[static_cast<size_t>(j)] >> 24) == 0) {
-                            ++gap;
-                        } else {
-                            end = j + 1;
-                            gap = 0;
-                        }
-                    }
-                    spans.emplace_back(i, end);
-                    i = end;
-                }
-            }
-            for (const auto& [from, to] : spans)
-                composeRow(at(x0 + from, y), texelRow.data() + from, to - from);
+        if (contiguous && plain) {
+            composeRow(at(x0, y), texels + columns.front(), n);
             continue;
         }
-        composeRow(at(x0, y), row, n);
+        if (sy != builtRow) {
+            if (!plain) {
+                tinted.resize(static_cast<size_t>(s.w));
+                // Most tints only fade (white with some alpha); transparent texels stay transparent.
+                const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
+                for (int i = 0; i < s.w; ++i) {
+                    const uint32_t texel = texels[s.x + i];
+                    const uint32_t a = (texel >> 24) * tint.a / 255;
+                    if (a == 0) {
+                        tinted[static_cast<size_t>(i)] = 0;
+                    } else if (fadeOnly) {
+                        tinted[static_cast<size_t>(i)] = (a << 24) | (texel & 0xFFFFFFu);
+                    } else {
+                        const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
+                        const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
+                        const uint32_t b = (texel & 0xFF) * tint.b / 255;
+                        tinted[static_cast<size_t>(i)] = (a << 24) | (r << 16) | (g << 8) | b;
+                    }
+                }
+            }
+            const uint32_t* from = plain ? texels + s.x : tinted.data();  // texel s.x first
+            for (int i = 0; i < n; ++i)
+                texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
+            builtRow = sy;
+        }
+        composeRow(at(x0, y), texelRow.data(), n);
     }
 }
 
