@@ -1,5 +1,5 @@
 """Building blocks the level generators share (scripts/make_level4.py, scripts/make_level5.py): solid blocks with
-their collider and rim, and colliderless decorations."""
+their collider and rim, colliderless decorations, and the quality switches every level carries."""
 
 
 def box(name, pos, size, mat, top=None, tag=None):
@@ -19,3 +19,17 @@ def deco(name, pos, size, mat, mesh="Box", **kw):
     r = {"type": "MeshRenderer", "mesh": mesh, "size": size, "material": mat, "castShadows": False}
     r.update(kw)
     return {"name": name, "position": pos, "components": [r]}
+
+
+def quality_nodes(main_light):
+    """The level's graphics switches: the player's quality, effects detail and fog options applied when the level
+    is created (HighQuality on, LowQuality and the costly main light off in low quality), and the developer
+    panel."""
+    return [
+        {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
+         "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
+                         "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", main_light],
+                         "low": 4, "high": 1}]},
+        {"name": "DebugPanel", "template": "templates/debugpanel", "components": [
+            {"type": "debugscene", "vol": "/PostProcess:PostProcessVolume", "todisables": ["/HighQuality", "/Backdrop"]}]},
+    ]

@@ -9,7 +9,7 @@ below; the templates hold the pieces. Run from anywhere, then replay the level's
 import json
 import os
 
-from level_parts import box, deco
+from level_parts import box, deco, quality_nodes
 
 GALLERY_Y = 3  # the way in runs along a raised gallery; the hall floor is at 0
 DROP_Z = 38  # where the gallery ends above the hall
@@ -162,13 +162,7 @@ def scene():
                  (-14, 1.2, 2.5, 15, 0.8, 0.1, 0.26)])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of mist along the floor", "children": [
             deco("FlatMist", [-2.6, 0.8, 50], [0.2, 1.6, 104], "materials/smoke", rim=False)]},
-        {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
-         "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
-                         "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", "/Environment/CryptLight"],
-                         "low": 4, "high": 1}]},
-        {"name": "DebugPanel", "template": "templates/debugpanel", "components": [
-            {"type": "debugscene", "vol": "/PostProcess:PostProcessVolume", "todisables": ["/HighQuality", "/Backdrop"]}]},
-    ]
+    ] + quality_nodes("/Environment/CryptLight")
     return {"version": 1, "comment": "Level 4, The Crypt: " + __doc__.split(":", 1)[1].split(". The layout")[0].strip()
             + ". The zombie boss is beaten by luring it onto the spike grate, hiding from its beam behind the crate "
             "pushed onto the cannon's plate, and letting the cannon fire.", "nodes": nodes}

@@ -10,7 +10,7 @@ Level5Replay*) after a change.
 import json
 import os
 
-from level_parts import box, deco
+from level_parts import box, deco, quality_nodes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "assets")
@@ -409,13 +409,7 @@ def scene():
              for i, z in enumerate([10, 45, 80])]},
         {"name": "LowQuality", "comment": "the cheap stand-in: one still band of cloud", "children": [
             deco("FlatCloud", [-2.8, 0.6, EAST_Z / 2], [0.2, 1.4, EAST_Z + 20], "materials/smoke", rim=False)]},
-        {"name": "Graphics", "comment": "applies the player's quality, effects detail and fog options when the level is created",
-         "components": [{"type": "graphicsController", "globvolume": "/PostProcess:PostProcessVolume",
-                         "toEnable": ["/HighQuality"], "toDisable": ["/LowQuality", "/Environment/SpireLight"],
-                         "low": 4, "high": 1}]},
-        {"name": "DebugPanel", "template": "templates/debugpanel", "components": [
-            {"type": "debugscene", "vol": "/PostProcess:PostProcessVolume", "todisables": ["/HighQuality", "/Backdrop"]}]},
-    ]
+    ] + quality_nodes("/Environment/SpireLight")
     return {"version": 1, "comment": "Level 5, The Witch's Spire: " + __doc__.split(":", 1)[1].split(". The layout")[0].strip()
             + ". The witch is beaten from behind the reflecting crate: her beam cannot pass it, her fire balls bounce "
             "off it back into her, and her orb, caught by it, returns to her and bursts.", "nodes": nodes}
