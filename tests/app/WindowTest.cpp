@@ -26,9 +26,11 @@ std::string slurp(const std::filesystem::path& p) {
 
 // Shell words that start a private X server of the given screen ("1280x720x24") on a display it picks itself
 // (no clash with another test's or the machine's), put its name in $D and its process in $xvfb, and wait
-// until it answers: a loaded machine can take seconds to bring it up (at most 30 s).
+// until it answers: a loaded machine can take seconds to bring it up (at most 30 s). Without -noreset the
+// server starts over when its last client leaves, so the game, connecting just after that check has left,
+// could be refused on a loaded machine.
 std::string startServer(const std::string& screen) {
-    return "f=$(mktemp); Xvfb -displayfd 3 -screen 0 " + screen +
+    return "f=$(mktemp); Xvfb -displayfd 3 -noreset -screen 0 " + screen +
            " -nolisten tcp 3>\"$f\" >/dev/null 2>&1 & xvfb=$!; "
            "for i in $(seq 300); do [ -s \"$f\" ] && break; sleep 0.1; done; D=:$(cat \"$f\"); rm -f \"$f\"; "
            "for i in $(seq 300); do DISPLAY=$D xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep "
