@@ -158,12 +158,12 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
     const std::string script =
         startServer("1280x720x24") + "DISPLAY=" + d +
         " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN
-        " --scene 6 --seconds 9 --log --data-dir " +
+        " --scene 6 --seconds 11 --log --data-dir " +
         window.path().string() + " 2>" + log + " & game=$!; for i in $(seq 50); do w=$(DISPLAY=" + d +
         " xdotool search --name Gloamhold 2>/dev/null | head -1); [ -n \"$w\" ] && break; sleep 0.1; done; "
         "sleep 0.8; DISPLAY=" +
         d +
-        " xdotool keydown --window \"$w\" d sleep 1.2 key --window \"$w\" space sleep 1.5 keyup --window "
+        " xdotool keydown --window \"$w\" d sleep 2.8 key --window \"$w\" space sleep 2.2 keyup --window "
         "\"$w\" d sleep 0.3 keydown --window \"$w\" a sleep 0.6 keyup --window \"$w\" a key --window "
         "\"$w\" Escape sleep 0.5 mousemove --window \"$w\" 640 360 click 1 sleep 0.3 key --window \"$w\" "
         "Escape; wait $game; status=$?; kill $xvfb; exit $status";

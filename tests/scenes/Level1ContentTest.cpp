@@ -3,6 +3,7 @@
 // the animation graph's parameters and climb-over events, every HUD text in ten languages).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -75,6 +78,36 @@ TEST_F(Level1Content, OffersEveryHazardAsATriggerVolume) {
             const Collider* c = n->getComponent<Collider>();
             ASSERT_NE(c, nullptr) << n->path();
             EXPECT_TRUE(c->isTrigger()) << n->path();
+        }
+    }
+}
+
+// A hazard kind is first shown where it cannot kill: the first spikes lie in a trench under a grate, the
+// first acid in a basin under a plank. A ray dropped on the middle of each meets solid footing above the
+// volume's top before the volume itself, so the character walks over it; the later ones lie open on the way.
+TEST_F(Level1Content, TheFirstSpikesAndAcidLieUnderTheWay) {
+    tw.step();
+    for (const char* tag : {"Spikes", "Acid"}) {
+        SCOPED_TRACE(tag);
+        auto nodes = tw->findAllWithTag(tag);
+        ASSERT_GE(nodes.size(), 2u) << "one shown out of reach, then at least one on the way";
+        std::sort(nodes.begin(), nodes.end(),
+                  [](Node* a, Node* b) { return a->position().z < b->position().z; });
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const BoxCollider* volume = nodes[i]->getComponent<BoxCollider>();
+            ASSERT_NE(volume, nullptr) << nodes[i]->path();
+            const Vec3 at = nodes[i]->position() + volume->center();
+            const float top = at.y + volume->size().y / 2;
+            const auto hit = Physics::raycast(tw.world(), Vec3(0, top + 20, at.z), Vec3(0, -1, 0), 40,
+                                              std::nullopt, QueryTriggers::Collide);
+            ASSERT_TRUE(hit) << nodes[i]->path();
+            const bool covered = hit->collider.get() != volume;
+            EXPECT_EQ(covered, i == 0) << nodes[i]->path() << " first hit " << hit->collider->node().path();
+            if (i == 0) {
+                EXPECT_FALSE(hit->collider->isTrigger()) << hit->collider->node().path();
+                // The capsule's bottom stands on the footing: the volume must stay clear below it.
+                EXPECT_GT(hit->point.y, top + 0.3f) << hit->collider->node().path();
+            }
         }
     }
 }

@@ -2,8 +2,8 @@
 """Writes the recorded playthroughs of The Hollow (level 1) that CTest replays headless:
 
   level1_complete.txt  start to finish: the pause menu, every checkpoint, the finish
-  level1_deaths.txt    dies on each hazard kind (spikes, fire, acid, then the low road's spikes); restarts from the
-                       start, and once pays for the last checkpoint
+  level1_deaths.txt    dies on each hazard kind (the meadow's spikes, fire, acid, then the low road's spikes);
+                       restarts from the start, and once pays for the last checkpoint
 
 A replay is one input event a line (`FRAME down CODE`, `axis NAME VALUE`, `click PATH`, `joystick X Y`), frames
 counted from the program's first frame. The level is deterministic, so the same inputs give the same run; the
@@ -101,10 +101,15 @@ class Script:
 # --- The route, in segments that start where the previous one ends ----------------------------------------
 
 
+JUMP = "/HUD/Controls/JumpButton"
+ROCK_JUMP = 120  # frames of walking from the start, over the grate, to the jump over the low rock
+SPIKE_JUMP = 102  # frames from that jump to the one over the meadow's spikes (the first spikes within reach)
+
+
 def start_to_shaft(s):
-    s.note("walk right and jump the spikes (with the on-screen jump button)").wait(10).down("D").wait(72)
-    s.click("/HUD/Controls/JumpButton").wait(1)
-    s.note("on past checkpoint 0, under the pillar into the shaft; stop short of its wall").wait(176).up("D").wait(20)
+    s.note("walk right over the grate and jump the rock, then the spikes (with the on-screen jump button)")
+    s.wait(10).down("D").wait(ROCK_JUMP).click(JUMP).wait(SPIKE_JUMP).click(JUMP).wait(1)
+    s.note("on past checkpoint 0, under the pillar into the shaft; stop short of its wall").wait(180).up("D").wait(20)
 
 
 def shaft(s):
@@ -202,8 +207,8 @@ def game_over_wait(s, delay):
 
 def deaths(path):
     s = Script()
-    s.note("attempt 1: walk into the spikes with the on-screen joystick")
-    s.wait(10).joystick(1, 0).wait(120).joystick(0, 0)
+    s.note("attempt 1: with the on-screen joystick over the grate and the rock, then into the spikes")
+    s.wait(10).joystick(1, 0).wait(ROCK_JUMP).click(JUMP).wait(SPIKE_JUMP + 40).joystick(0, 0)
     game_over_wait(s, 4)
     restart(s, "Restart")
 

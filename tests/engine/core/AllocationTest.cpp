@@ -60,7 +60,9 @@ TEST(Allocations, SteadyPlayOfLevelOneAllocatesOnlyForEvents) {
         options.draw = draw;
         test::Level1Play play(options);
         test::TestWorld& tw = play.tw();
-        tw.step(240);  // warmed: every cache and list has reached its size
+        // Warmed (every cache and list has reached its size) and past checkpoint 0, whose pop-up is an event:
+        // the hundred frames measured walk on into the shaft.
+        tw.step(400);
         const long before = g_allocations.load();
         tw.step(100);
         const long perHundred = g_allocations.load() - before;
