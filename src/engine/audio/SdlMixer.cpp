@@ -131,11 +131,50 @@ bool reformat(const void* data, size_t bytes, Uint16 fromFormat, int fromChannel
 }
 }  // namespace
 
+namespace {
+// Float samples straight to 16-bit device samples, mono and stereo either way, the way SDL's own converter
+// rounds and clips. SDL's audio stream would hold the whole clip more than once in its own buffers on the way
+// (megabytes for a piece of music), so the common device gets this instead.
+bool floatToS16(const float* in, size_t frames, int fromChannels, int toChannels, std::vector<Uint8>& out) {
+    if (frames == 0 || fromChannels < 1 || fromChannels > 2 || toChannels < 1 || toChannels > 2) return false;
+    const auto sample = [](float v) -> Sint16 {
+        if (v >= 1.0f) return 32767;
+        if (v <= -1.0f) return -32768;
+        return static_cast<Sint16>(v * 32767.0f);
+    };
+    out.resize(frames * static_cast<size_t>(toChannels) * sizeof(Sint16));
+    auto* o = reinterpret_cast<Sint16*>(out.data());
+    for (size_t f = 0; f < frames; ++f) {
+        if (fromChannels == toChannels) {
+            for (int c = 0; c < toChannels; ++c) *o++ = sample(in[f * static_cast<size_t>(fromChannels) + c]);
+        } else if (fromChannels == 1) {
+            const Sint16 v = sample(in[f]);
+            *o++ = v;
+            *o++ = v;
+        } else {
+            *o++ = sample((in[2 * f] + in[2 * f + 1]) * 0.5f);
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool SdlMixer::convert(const float* samples, size_t frames, int channels, double rate, Converted& out) {
-    const std::vector<float> atDevice = resample(samples, frames, channels, rate, freq_);
-    if (atDevice.empty() || !reformat(atDevice.data(), atDevice.size() * sizeof(float), AUDIO_F32SYS,
-                                      channels, format_, channels_, freq_, out.bytes))
-        return false;
+    // At the device's own rate the samples are read in place; only a changed rate needs a resampled copy.
+    std::vector<float> resampled;
+    const float* atDevice = samples;
+    size_t deviceFrames = frames;
+    if (rate != freq_) {
+        resampled = resample(samples, frames, channels, rate, freq_);
+        atDevice = resampled.data();
+        deviceFrames = resampled.size() / static_cast<size_t>(std::max(1, channels));
+    }
+    if (deviceFrames == 0) return false;
+    const bool ok = format_ == AUDIO_S16SYS && channels_ <= 2
+                        ? floatToS16(atDevice, deviceFrames, channels, channels_, out.bytes)
+                        : reformat(atDevice, deviceFrames * static_cast<size_t>(channels) * sizeof(float),
+                                   AUDIO_F32SYS, channels, format_, channels_, freq_, out.bytes);
+    if (!ok) return false;
     out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
     return out.chunk != nullptr;
 }
