@@ -137,43 +137,44 @@ namespace {
 // (megabytes for a piece of music), so the common device gets this instead.
 bool floatToS16(const float* in, size_t frames, int fromChannels, int toChannels, std::vector<Uint8>& out) {
     if (frames == 0 || fromChannels < 1 || fromChannels > 2 || toChannels < 1 || toChannels > 2) return false;
-    const auto sample = [](float v) -> Sint16 {
-        if (v >= 1.0f) return 32767;
-        if (v <= -1.0f) return -32768;
-        return static_cast<Sint16>(v * 32767.0f);
-    };
     out.resize(frames * static_cast<size_t>(toChannels) * sizeof(Sint16));
     auto* o = reinterpret_cast<Sint16*>(out.data());
     for (size_t f = 0; f < frames; ++f) {
         if (fromChannels == toChannels) {
-            for (int c = 0; c < toChannels; ++c) *o++ = sample(in[f * static_cast<size_t>(fromChannels) + c]);
+            for (int c = 0; c < toChannels; ++c)
+                *o++ = AudioClip::toSample(in[f * static_cast<size_t>(fromChannels) + c]);
         } else if (fromChannels == 1) {
-            const Sint16 v = sample(in[f]);
+            const Sint16 v = AudioClip::toSample(in[f]);
             *o++ = v;
             *o++ = v;
         } else {
-            *o++ = sample((in[2 * f] + in[2 * f + 1]) * 0.5f);
+            *o++ = AudioClip::toSample((in[2 * f] + in[2 * f + 1]) * 0.5f);
         }
     }
     return true;
 }
 }  // namespace
 
-bool SdlMixer::convert(const float* samples, size_t frames, int channels, double rate, Converted& out) {
-    // At the device's own rate the samples are read in place; only a changed rate needs a resampled copy.
-    std::vector<float> resampled;
-    const float* atDevice = samples;
-    size_t deviceFrames = frames;
-    if (rate != freq_) {
-        resampled = resample(samples, frames, channels, rate, freq_);
-        atDevice = resampled.data();
-        deviceFrames = resampled.size() / static_cast<size_t>(std::max(1, channels));
+bool SdlMixer::convert(const int16_t* samples, size_t frames, int channels, double rate, Converted& out) {
+    if (frames == 0 || channels < 1) return false;
+    const size_t count = frames * static_cast<size_t>(channels);
+    if (rate == freq_ && channels == channels_ && format_ == AUDIO_S16SYS) {
+        // Already what the device plays: the chunk reads the samples where they are (they outlive it: a
+        // clip's chunks are freed before the clip can be, see frameDone).
+        out.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples)),
+                                      static_cast<Uint32>(count * sizeof(int16_t)));
+        return out.chunk != nullptr;
     }
+    std::vector<float> atDevice(count);
+    for (size_t i = 0; i < count; ++i) atDevice[i] = samples[i] / 32767.0f;
+    if (rate != freq_) atDevice = resample(atDevice.data(), frames, channels, rate, freq_);
+    const size_t deviceFrames = atDevice.size() / static_cast<size_t>(channels);
     if (deviceFrames == 0) return false;
-    const bool ok = format_ == AUDIO_S16SYS && channels_ <= 2
-                        ? floatToS16(atDevice, deviceFrames, channels, channels_, out.bytes)
-                        : reformat(atDevice, deviceFrames * static_cast<size_t>(channels) * sizeof(float),
-                                   AUDIO_F32SYS, channels, format_, channels_, freq_, out.bytes);
+    const bool ok =
+        format_ == AUDIO_S16SYS && channels_ <= 2
+            ? floatToS16(atDevice.data(), deviceFrames, channels, channels_, out.bytes)
+            : reformat(atDevice.data(), deviceFrames * static_cast<size_t>(channels) * sizeof(float),
+                       AUDIO_F32SYS, channels, format_, channels_, freq_, out.bytes);
     if (!ok) return false;
     out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
     return out.chunk != nullptr;
@@ -195,21 +196,21 @@ Mix_Chunk* SdlMixer::chunkFor(const std::shared_ptr<AudioClip>& clip, float pitc
     Converted conv;
     bool ok = false;
     if (clip->isEncoded()) {
-        if (c.asFloat.empty()) {
+        if (c.decoded.empty()) {
             // Closed here, not by SDL_mixer: it leaks the stream when it cannot recognise the data.
             SDL_RWops* rw = SDL_RWFromConstMem(clip->encoded.data(), static_cast<int>(clip->encoded.size()));
             Mix_Chunk* decoded = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (rw) SDL_RWclose(rw);
-            std::vector<Uint8> f;
-            if (decoded && reformat(decoded->abuf, decoded->alen, format_, channels_, AUDIO_F32SYS, channels_,
-                                    freq_, f)) {
-                c.asFloat.resize(f.size() / sizeof(float));
-                std::memcpy(c.asFloat.data(), f.data(), c.asFloat.size() * sizeof(float));
+            std::vector<Uint8> bytes;
+            if (decoded && reformat(decoded->abuf, decoded->alen, format_, channels_, AUDIO_S16SYS, channels_,
+                                    freq_, bytes)) {
+                c.decoded.resize(bytes.size() / sizeof(int16_t));
+                std::memcpy(c.decoded.data(), bytes.data(), c.decoded.size() * sizeof(int16_t));
             }
             if (decoded) Mix_FreeChunk(decoded);
         }
-        if (!c.asFloat.empty())
-            ok = convert(c.asFloat.data(), c.asFloat.size() / static_cast<size_t>(channels_), channels_,
+        if (!c.decoded.empty())
+            ok = convert(c.decoded.data(), c.decoded.size() / static_cast<size_t>(channels_), channels_,
                          freq_ * speed, conv);
     } else if (!clip->samples.empty()) {
         ok = convert(clip->samples.data(), clip->frames(), clip->channels, clip->sampleRate * speed, conv);
