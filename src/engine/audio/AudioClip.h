@@ -44,7 +44,7 @@ struct AudioClip {
                                                   int sampleRate = kSampleRate);
 };
 
-// Reads a WAV file through SDL (any PCM or float format SDL knows), converted to 44.1 kHz float, mono or
+// Reads a WAV file through SDL (any PCM or float format SDL knows), converted to 44.1 kHz 16-bit, mono or
 // stereo (more channels are mixed down to stereo). Throws LoadError naming the file.
 std::shared_ptr<AudioClip> loadWavFile(const std::filesystem::path& file);
 // Reads an Ogg Vorbis file's headers for its channel count and exact length (last page's granule position)
