@@ -1,13 +1,21 @@
 #include "platform/RemoteConfig.h"
 
-#include <curl/curl.h>
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -26,7 +34,6 @@ struct RemoteConfig::Job {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;  // under mutex
-    bool tooLarge = false;
     std::string body;
     std::string error;  // empty: the transfer succeeded
 };
@@ -69,59 +76,122 @@ std::string resolveUrl(const std::string& url, const std::filesystem::path& asse
     return fileUrl(std::filesystem::absolute(assetRoot / rest).lexically_normal());
 }
 
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
-    auto* job = static_cast<RemoteConfig::Job*>(user);
-    const size_t n = size * count;
-    if (job->body.size() + n > RemoteConfig::kMaxBody) {
-        job->tooLarge = true;
-        return 0;  // ends the transfer with a write error
+// The transfer runs in gloamhold-fetch beside the game's program (the installed one too), so the game itself
+// never maps libcurl and the libraries behind it.
+std::string fetchHelperPath() {
+    std::filesystem::path dir;
+    if (char* base = SDL_GetBasePath()) {
+        dir = base;
+        SDL_free(base);
     }
-    job->body.append(data, n);
-    return n;
+    return (dir / "gloamhold-fetch").string();
 }
 
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<RemoteConfig::Job*>(user)->cancel.load() ? 1 : 0;
+// The helper's answer beyond its first line is the body; a longer answer than this is refused unread.
+constexpr size_t kMaxAnswer = RemoteConfig::kMaxBody + 64;
+// The helper ends its own transfer at the timeout; it is killed only if it outlives that by this much.
+constexpr long kHelperGraceMillis = 2000;
+
+// Reads the helper's answer until it ends, the deadline passes or the job is cancelled; the child is always
+// reaped before this returns.
+void awaitHelper(RemoteConfig::Job& job, pid_t child, int fd, std::string& answer) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(job.timeoutMillis + kHelperGraceMillis);
+    bool ended = false;
+    char buffer[4096];
+    while (!ended) {
+        if (job.cancel.load()) {
+            job.error = "cancelled";
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            job.error = "timed out after " + std::to_string(job.timeoutMillis) + " ms";
+            break;
+        }
+        // Short waits, so a cancel is seen quickly.
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR) {
+            job.error = std::string("the fetch helper could not be read: ") + std::strerror(errno);
+            break;
+        }
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            ended = true;
+        } else if (answer.size() + static_cast<size_t>(n) > kMaxAnswer) {
+            job.error = "body over 64 KiB";
+            break;
+        } else {
+            answer.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The helper's answer as the job's body or error (see src/fetch/main.cpp for its form).
+void readAnswer(RemoteConfig::Job& job, const std::string& answer) {
+    const size_t eol = answer.find('\n');
+    if (eol == std::string::npos) {
+        job.error = "the fetch helper stopped without an answer";
+        return;
+    }
+    const std::string head = answer.substr(0, eol);
+    if (head == "toolarge") {
+        job.error = "body over 64 KiB";
+    } else if (head == "timeout") {
+        job.error = "timed out after " + std::to_string(job.timeoutMillis) + " ms";
+    } else if (head.rfind("error ", 0) == 0) {
+        job.error = head.substr(6);
+    } else if (head.rfind("ok ", 0) == 0) {
+        const long status = std::strtol(head.c_str() + 3, nullptr, 10);
+        job.body = answer.substr(eol + 1);
+        if (job.body.size() > RemoteConfig::kMaxBody)
+            job.error = "body over 64 KiB";
+        else if ((hasScheme(job.url, "http") || hasScheme(job.url, "https")) &&
+                 (status < 200 || status > 299))
+            job.error = "HTTP status " + std::to_string(status);
+    } else {
+        job.error = "the fetch helper gave an answer it should not: " + head.substr(0, 80);
+    }
 }
 
 void runTransfer(RemoteConfig::Job& job) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        job.error = "the transfer could not be set up";
+    const std::string helper = fetchHelperPath();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        job.error = std::string("no pipe for the fetch helper: ") + std::strerror(errno);
         return;
     }
-    char curlError[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    // Signals would reach the whole program from this worker.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.timeoutMillis);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.timeoutMillis);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(RemoteConfig::kMaxBody));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (job.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-        job.error = "body over 64 KiB";
-    else if (rc == CURLE_OPERATION_TIMEDOUT)
-        job.error = "timed out after " + std::to_string(job.timeoutMillis) + " ms";
-    else if (rc == CURLE_ABORTED_BY_CALLBACK)
-        job.error = "cancelled";
-    else if (rc != CURLE_OK)
-        job.error = curlError[0] ? curlError : curl_easy_strerror(rc);
-    else if (hasScheme(job.url, "http") || hasScheme(job.url, "https")) {
-        if (status < 200 || status > 299) job.error = "HTTP status " + std::to_string(status);
+    // The child gets the pipe as its standard output, nothing to read, and none of the game's other files
+    // (the data folder's lock among them).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const std::string timeout = std::to_string(job.timeoutMillis);
+    const std::string maxBytes = std::to_string(RemoteConfig::kMaxBody);
+    std::string url = job.url;
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(timeout.c_str()),
+                    const_cast<char*>(maxBytes.c_str()), url.data(), nullptr};
+    pid_t child = -1;
+    const int rc = ::posix_spawn(&child, helper.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        job.error = "the fetch helper " + helper + " could not be started: " + std::strerror(rc);
+        return;
     }
+    std::string answer;
+    awaitHelper(job, child, fds[0], answer);
+    ::close(fds[0]);
+    if (job.error.empty()) readAnswer(job, answer);
 }
 
 RemoteConfig& processRemoteConfig() {
@@ -208,8 +278,6 @@ void RemoteConfig::fetch() {
             deliver(job);
         return;
     }
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     jobs_.push_back(job);
     // The worker owns a share of its record, so nothing it touches can go away before it ends.
     std::thread([job] {

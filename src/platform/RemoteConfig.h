@@ -2,7 +2,8 @@
 // The remote configuration service: a JSON object fetched from a configured address, read by key with
 // defaults.
 //
-// The fetch runs on a worker thread (libcurl), so a slow or stalled server never holds a frame; its result is
+// The fetch runs on a worker thread, which has the transfer done by the gloamhold-fetch helper beside the
+// game's program (libcurl lives only there), so a slow or stalled server never holds a frame; its result is
 // handed to the main thread at a frame boundary and announced there as the fetch-completed event. Only http,
 // https and file addresses are fetched; redirects may lead only to http or https. A failure (no address, a
 // transfer error, a timeout, an HTTP error status, a body over 64 KiB, bad JSON, a non-object, "update" that
@@ -57,8 +58,8 @@ class RemoteConfig {
 
     // Subscribes to the fetch-completed event; subscriptions last for the process.
     void addFetchCompleted(FetchCompleted handler);
-    // Starts a fetch; its completion reaches every subscriber at a later frame of the running world (without one,
-    // at once).
+    // Starts a fetch; its completion reaches every subscriber at a later frame of the running world (without
+    // one, at once).
     void fetch();
     // Fetches whose completion has not been delivered yet.
     int pendingFetches() const { return static_cast<int>(jobs_.size()); }

@@ -76,6 +76,11 @@ class LoopbackServer {
         server_.Get("/same", json(R"({"update": true, "version": 1.0})"));
         server_.Get("/nokey", json(R"({"version": 1.2})"));
         server_.Get("/bad", json(R"({"update": true, "version": 1.2)"));
+        // A valid object just past the 64 KiB cap.
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"update": true, "pad": ")" + std::string(64 * 1024, 'x') + R"("})",
+                            "application/json");
+        });
         server_.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content(R"({"update": true, "version": 1.2})", "application/json");
@@ -180,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Loopback, ServedRemote,
                                            ServedCase{"SameVersion", "/same", false, "ok"},
                                            ServedCase{"NoUpdateKey", "/nokey", false, "ok"},
                                            ServedCase{"BadJson", "/bad", false, "failed bad JSON"},
+                                           ServedCase{"OverTheCap", "/big", false, "failed body over 64 KiB"},
                                            ServedCase{"NotFound", "/gone", false, "failed HTTP status 404"},
                                            ServedCase{"RedirectToAFile", "/moved", false, "failed"},
                                            ServedCase{"Stall", "/stall", false, "failed timed out"},

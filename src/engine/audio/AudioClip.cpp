@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/assets/Assets.h"
@@ -20,7 +21,9 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
     clip->name = std::move(name);
     clip->channels = channels;
     clip->sampleRate = sampleRate;
-    clip->samples = std::move(samples);
+    clip->samples.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), clip->samples.begin(), AudioClip::toSample);
+    samples = {};
     clip->length = sampleRate > 0 ? static_cast<double>(clip->frames()) / sampleRate : 0.0;
     return clip;
 }

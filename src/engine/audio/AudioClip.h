@@ -21,19 +21,30 @@ struct AudioClip {
     std::string source;            // file it came from, for messages
     int sampleRate = kSampleRate;  // frames per second of samples
     int channels = 1;              // 1 mono or 2 stereo (interleaved L, R)
-    std::vector<float> samples;    // interleaved, -1..1; empty for an OGG clip kept encoded
+    // Interleaved 16-bit samples, kept at the precision of the output device (half the memory of float: the
+    // music alone is megabytes); empty for an OGG clip kept encoded.
+    std::vector<int16_t> samples;
     std::vector<uint8_t> encoded;  // OGG file bytes; decoded only by the SDL_mixer back end
     double length = 0;             // playing time at pitch 1, s; always set, also for encoded clips
 
     size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
     bool isEncoded() const { return samples.empty() && !encoded.empty(); }
+    // Sample i as -1..1.
+    float sampleAt(size_t i) const { return samples[i] / 32767.0f; }
 
-    // A clip from samples already at sampleRate; length follows from the sample count.
+    // -1..1 to a 16-bit sample, rounded and clipped the way SDL converts float audio.
+    static int16_t toSample(float v) {
+        if (v >= 1.0f) return 32767;
+        if (v <= -1.0f) return -32768;
+        return static_cast<int16_t>(v * 32767.0f);
+    }
+
+    // A clip from -1..1 samples already at sampleRate; length follows from the sample count.
     static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, std::vector<float> samples,
                                                   int sampleRate = kSampleRate);
 };
 
-// Reads a WAV file through SDL (any PCM or float format SDL knows), converted to 44.1 kHz float, mono or
+// Reads a WAV file through SDL (any PCM or float format SDL knows), converted to 44.1 kHz 16-bit, mono or
 // stereo (more channels are mixed down to stereo). Throws LoadError naming the file.
 std::shared_ptr<AudioClip> loadWavFile(const std::filesystem::path& file);
 // Reads an Ogg Vorbis file's headers for its channel count and exact length (last page's granule position)

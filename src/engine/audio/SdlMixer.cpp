@@ -131,11 +131,51 @@ bool reformat(const void* data, size_t bytes, Uint16 fromFormat, int fromChannel
 }
 }  // namespace
 
-bool SdlMixer::convert(const float* samples, size_t frames, int channels, double rate, Converted& out) {
-    const std::vector<float> atDevice = resample(samples, frames, channels, rate, freq_);
-    if (atDevice.empty() || !reformat(atDevice.data(), atDevice.size() * sizeof(float), AUDIO_F32SYS,
-                                      channels, format_, channels_, freq_, out.bytes))
-        return false;
+namespace {
+// Float samples straight to 16-bit device samples, mono and stereo either way, the way SDL's own converter
+// rounds and clips. SDL's audio stream would hold the whole clip more than once in its own buffers on the way
+// (megabytes for a piece of music), so the common device gets this instead.
+bool floatToS16(const float* in, size_t frames, int fromChannels, int toChannels, std::vector<Uint8>& out) {
+    if (frames == 0 || fromChannels < 1 || fromChannels > 2 || toChannels < 1 || toChannels > 2) return false;
+    out.resize(frames * static_cast<size_t>(toChannels) * sizeof(Sint16));
+    auto* o = reinterpret_cast<Sint16*>(out.data());
+    for (size_t f = 0; f < frames; ++f) {
+        if (fromChannels == toChannels) {
+            for (int c = 0; c < toChannels; ++c)
+                *o++ = AudioClip::toSample(in[f * static_cast<size_t>(fromChannels) + c]);
+        } else if (fromChannels == 1) {
+            const Sint16 v = AudioClip::toSample(in[f]);
+            *o++ = v;
+            *o++ = v;
+        } else {
+            *o++ = AudioClip::toSample((in[2 * f] + in[2 * f + 1]) * 0.5f);
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool SdlMixer::convert(const int16_t* samples, size_t frames, int channels, double rate, Converted& out) {
+    if (frames == 0 || channels < 1) return false;
+    const size_t count = frames * static_cast<size_t>(channels);
+    if (rate == freq_ && channels == channels_ && format_ == AUDIO_S16SYS) {
+        // Already what the device plays: the chunk reads the samples where they are (they outlive it: a
+        // clip's chunks are freed before the clip can be, see frameDone).
+        out.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples)),
+                                      static_cast<Uint32>(count * sizeof(int16_t)));
+        return out.chunk != nullptr;
+    }
+    std::vector<float> atDevice(count);
+    for (size_t i = 0; i < count; ++i) atDevice[i] = samples[i] / 32767.0f;
+    if (rate != freq_) atDevice = resample(atDevice.data(), frames, channels, rate, freq_);
+    const size_t deviceFrames = atDevice.size() / static_cast<size_t>(channels);
+    if (deviceFrames == 0) return false;
+    const bool ok =
+        format_ == AUDIO_S16SYS && channels_ <= 2
+            ? floatToS16(atDevice.data(), deviceFrames, channels, channels_, out.bytes)
+            : reformat(atDevice.data(), deviceFrames * static_cast<size_t>(channels) * sizeof(float),
+                       AUDIO_F32SYS, channels, format_, channels_, freq_, out.bytes);
+    if (!ok) return false;
     out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
     return out.chunk != nullptr;
 }
@@ -156,21 +196,21 @@ Mix_Chunk* SdlMixer::chunkFor(const std::shared_ptr<AudioClip>& clip, float pitc
     Converted conv;
     bool ok = false;
     if (clip->isEncoded()) {
-        if (c.asFloat.empty()) {
+        if (c.decoded.empty()) {
             // Closed here, not by SDL_mixer: it leaks the stream when it cannot recognise the data.
             SDL_RWops* rw = SDL_RWFromConstMem(clip->encoded.data(), static_cast<int>(clip->encoded.size()));
             Mix_Chunk* decoded = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (rw) SDL_RWclose(rw);
-            std::vector<Uint8> f;
-            if (decoded && reformat(decoded->abuf, decoded->alen, format_, channels_, AUDIO_F32SYS, channels_,
-                                    freq_, f)) {
-                c.asFloat.resize(f.size() / sizeof(float));
-                std::memcpy(c.asFloat.data(), f.data(), c.asFloat.size() * sizeof(float));
+            std::vector<Uint8> bytes;
+            if (decoded && reformat(decoded->abuf, decoded->alen, format_, channels_, AUDIO_S16SYS, channels_,
+                                    freq_, bytes)) {
+                c.decoded.resize(bytes.size() / sizeof(int16_t));
+                std::memcpy(c.decoded.data(), bytes.data(), c.decoded.size() * sizeof(int16_t));
             }
             if (decoded) Mix_FreeChunk(decoded);
         }
-        if (!c.asFloat.empty())
-            ok = convert(c.asFloat.data(), c.asFloat.size() / static_cast<size_t>(channels_), channels_,
+        if (!c.decoded.empty())
+            ok = convert(c.decoded.data(), c.decoded.size() / static_cast<size_t>(channels_), channels_,
                          freq_ * speed, conv);
     } else if (!clip->samples.empty()) {
         ok = convert(clip->samples.data(), clip->frames(), clip->channels, clip->sampleRate * speed, conv);

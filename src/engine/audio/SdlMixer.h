@@ -2,9 +2,11 @@
 // Real output through SDL_mixer. Every voice (a source's clip, each one-shot) gets a mixer channel of its
 // own, chosen and released by this back end only, so a channel the device finished early is never handed
 // to another voice while the audio system still counts it as playing. Clips are converted once to the
-// device format (and once per pitch) and cached while the clip lives.
+// device format (and once per pitch) and cached while the clip lives; a clip already in the device's format
+// is played from its own samples.
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +47,7 @@ class SdlMixer : public AudioBackend {
     };
     struct Cached {
         std::weak_ptr<AudioClip> clip;     // detects a freed clip whose address was reused
-        std::vector<float> asFloat;        // an OGG clip decoded by SDL_mixer, as float at the device rate
+        std::vector<int16_t> decoded;      // an OGG clip decoded by SDL_mixer, 16-bit at the device rate
         std::map<int, Converted> byPitch;  // key: pitch in hundredths
         bool failed = false;               // warned once; never retried
     };
@@ -56,8 +58,9 @@ class SdlMixer : public AudioBackend {
 
     // The buffer of a clip at a pitch in device format; null when it cannot be made.
     Mix_Chunk* chunkFor(const std::shared_ptr<AudioClip>& clip, float pitch);
-    // Float samples at rate (the clip's rate times the pitch) to the device format.
-    bool convert(const float* samples, size_t frames, int channels, double rate, Converted& out);
+    // 16-bit samples at rate (the clip's rate times the pitch) to the device format; the chunk reads the
+    // samples in place when they are in it already (out.bytes stays empty then).
+    bool convert(const int16_t* samples, size_t frames, int channels, double rate, Converted& out);
     int acquireChannel();
     void releaseView(Channel& c);
     void freeCached(Cached& c);

@@ -98,7 +98,13 @@ Vec3 absScale(const Vec3& s) {
 // ---------------------------------------------------------------------------------------------------------------
 
 PhysicsSystem::Impl::Impl(World& w) : world(w) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4096 contact manifolds and 4096 pair algorithms, about 4.4 MB, every page
+    // touched when the free lists are built) are sized for scenes far busier than ours; past a pool's end
+    // Bullet allocates each further one on its own, so a busier moment still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(&nearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();

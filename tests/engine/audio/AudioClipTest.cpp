@@ -72,7 +72,7 @@ TEST(AudioClipTest, WavFilesAreBroughtTo44kFloat) {
     EXPECT_EQ(mono->sampleRate, 44100);
     EXPECT_NEAR(mono->length, 0.5, 0.002);
     float peak = 0;
-    for (float s : mono->samples) peak = std::max(peak, std::abs(s));
+    for (size_t i = 0; i < mono->samples.size(); ++i) peak = std::max(peak, std::abs(mono->sampleAt(i)));
     EXPECT_NEAR(peak, 0.5f, 0.02f);
     auto stereo = loadWavFile(dir.path() / "stereo.wav");
     EXPECT_EQ(stereo->channels, 2);

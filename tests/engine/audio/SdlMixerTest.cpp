@@ -1,5 +1,6 @@
 // The real back end, on SDL's dummy audio driver (CTest sets SDL_AUDIODRIVER=dummy; so does this test), and
 // the fall-back to the silent mixer when no device opens.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +73,28 @@ TEST(SdlMixerTest, VoicesGetChannelsOfTheirOwnAndGiveThemBack) {
     DiagnosticHandler old = setDiagnosticHandler([](Severity, std::string_view) {});
     EXPECT_EQ(mixer->start(fakePtr, 0, false, 1, 1), -1) << "an undecodable clip stays silent, no crash";
     setDiagnosticHandler(old);
+}
+
+TEST(SdlMixerTest, AStereoClipPlaysFromItsOwnSamplesUntilItGoes) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string why;
+    auto mixer = SdlMixer::open(why);
+    if (!mixer) GTEST_SKIP() << why;
+    std::vector<float> s(2 * 44100 / 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = i % 2 ? 0.25f : -0.5f;
+    auto music = AudioClip::fromSamples("test/music", 2, std::move(s));
+    // At the device's rate and pitch 1 the chunk reads the clip's samples; part-way in and pitched it does
+    // not.
+    const int whole = mixer->start(music, 0, true, 1, 1);
+    const int later = mixer->start(music, 0.25, false, 1, 1);
+    const int pitched = mixer->start(music, 0, false, 1, 0.5f);
+    for (int h : {whole, later, pitched}) EXPECT_GE(h, 0);
+    SDL_Delay(30);  // the device reads them for a few buffers
+    for (int h : {whole, later, pitched}) mixer->stop(h);
+    music.reset();
+    // The purge drops the chunks of a clip that is gone; the next clip may take its address.
+    for (int i = 0; i < 300; ++i) mixer->frameDone();
+    EXPECT_GE(mixer->start(tone(0.1), 0, false, 1, 1), 0);
 }
 
 TEST(SdlMixerTest, TimingIsTheSameAsOnTheSilentMixer) {

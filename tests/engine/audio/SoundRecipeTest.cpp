@@ -12,13 +12,13 @@ namespace {
 
 double rms(const AudioClip& c) {
     double sum = 0;
-    for (float s : c.samples) sum += double(s) * s;
+    for (size_t i = 0; i < c.samples.size(); ++i) sum += double(c.sampleAt(i)) * c.sampleAt(i);
     return c.samples.empty() ? 0.0 : std::sqrt(sum / c.samples.size());
 }
 
 float peak(const AudioClip& c) {
     float p = 0;
-    for (float s : c.samples) p = std::max(p, std::abs(s));
+    for (size_t i = 0; i < c.samples.size(); ++i) p = std::max(p, std::abs(c.sampleAt(i)));
     return p;
 }
 
@@ -62,8 +62,8 @@ TEST(SoundRecipeTest, MusicLoopsAreSeamless) {
         EXPECT_GE(clip->length, 4.0);
         // The last sample flows into the first: no click at the loop point.
         const size_t n2 = clip->samples.size();
-        EXPECT_NEAR(clip->samples[0], clip->samples[n2 - 2], 0.2f);
-        EXPECT_NEAR(clip->samples[1], clip->samples[n2 - 1], 0.2f);
+        EXPECT_NEAR(clip->sampleAt(0), clip->sampleAt(n2 - 2), 0.2f);
+        EXPECT_NEAR(clip->sampleAt(1), clip->sampleAt(n2 - 1), 0.2f);
     }
 }
 
@@ -91,8 +91,8 @@ TEST(SoundRecipeTest, RenderingIsDeterministicAndLoopWrapsTails) {
     std::snprintf(b, sizeof b, noisy, "true");
     auto once = render(a);
     EXPECT_EQ(once->samples, render(a)->samples);
-    EXPECT_EQ(once->samples[100], 0.0f) << "without loop the tail is cut";
-    EXPECT_NE(render(b)->samples[100], 0.0f) << "with loop the tail comes round to the start";
+    EXPECT_EQ(once->samples[100], 0) << "without loop the tail is cut";
+    EXPECT_NE(render(b)->samples[100], 0) << "with loop the tail comes round to the start";
 }
 
 TEST(SoundRecipeTest, BadRecipesNameTheirMistake) {
