@@ -149,6 +149,45 @@ void addRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
         if (w[i] > 0) p[i] = addPixel(p[i], rgb, w[i]);
 }
 
+// One colour over a row at the coverage held in the alpha of each texel, scaled by alpha ca (0..255): the
+// rounded shapes of the UI. Four pixels at a time, their weights worked out in the vector lanes.
+void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
+    const __m128i full = _mm_set1_epi16(256), one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(ca));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i)), 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        if (ca == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), solid);
+            continue;
+        }
+        // a * ca / 255 exactly (both below 256, so the product fits a lane's low half), then as a weight.
+        __m128i x = _mm_mullo_epi16(a, alpha);
+        x = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
+        __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        const __m128i wlo = _mm_unpacklo_epi32(w, w), whi = _mm_unpackhi_epi32(w, w);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(src, wlo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(src, whi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (const uint32_t a = (cov[i] >> 24) * ca / 255; a > 0) p[i] = blendPixel(p[i], rgb, weight(a));
+}
+
 // One pixel of colour rgb at alpha a (0..255) by the blend mode.
 inline void plot(uint32_t& p, uint32_t rgb, uint32_t a, BlendMode blend) {
     if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
@@ -163,7 +202,36 @@ inline uint32_t packRgb(SDL_Color c) {
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
 inline int first(float x) {
-    return static_cast<int>(std::ceil(math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f));
+    // ceil without the library call: truncation rounds towards zero, one up when it fell below.
+    const float v = math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f;
+    const int t = static_cast<int>(v);
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// Pixels 0xAARRGGBB stepping from a colour by a step per pixel, each channel 16.16 fixed point in the order
+// r, g, b, a, rounding already added in. The caller keeps every channel within 0..255 along the row.
+void interpolateRow(uint32_t* out, int n, const std::array<int32_t, 4>& from,
+                    const std::array<int32_t, 4>& by) {
+#if defined(__SSE2__)
+    // Lanes b, g, r, a: packed down they land as the bytes of one 0xAARRGGBB pixel.
+    __m128i c = _mm_setr_epi32(from[2], from[1], from[0], from[3]);
+    const __m128i d = _mm_setr_epi32(by[2], by[1], by[0], by[3]);
+    for (int i = 0; i < n; ++i, c = _mm_add_epi32(c, d)) {
+        const __m128i v = _mm_srai_epi32(c, 16);
+        const __m128i w = _mm_packs_epi32(v, v);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    }
+#else
+    std::array<int32_t, 4> c = from;
+    for (int i = 0; i < n; ++i) {
+        uint32_t px = 0;
+        for (int k = 0; k < 4; ++k) {
+            px |= static_cast<uint32_t>(std::clamp(c[k] >> 16, 0, 255)) << (k == 3 ? 24 : 16 - 8 * k);
+            c[k] += by[k];
+        }
+        out[i] = px;
+    }
+#endif
 }
 
 inline uint8_t channel(float v) {
@@ -235,97 +303,138 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     // the very same crossings. An edge covers the rows whose centres lie in [top, bottom).
     struct Edge {
         float top, bottom, x, dx;  // x at the top, change per row
+        int row0, row1;            // the rows [row0, row1) whose centres lie in [top, bottom)
         std::array<float, 4> c, dc;
     };
     thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<int> bands;
     thread_local std::vector<uint16_t> weights;
+    thread_local std::vector<uint32_t> texels;
     edges.clear();
-    float minY = v[0].position.y, maxY = minY;
     bool uniform = true, sameRgb = true;
+    for (int i = 1; i < n; ++i) {
+        uniform = uniform && sameColour(v[i].color, v[0].color);
+        sameRgb = sameRgb && v[i].color.r == v[0].color.r && v[i].color.g == v[0].color.g &&
+                  v[i].color.b == v[0].color.b;
+    }
+    float minY = v[0].position.y, maxY = minY;
     for (int i = 0; i < n; ++i) {
         const SDL_Vertex* a = &v[i];
         const SDL_Vertex* b = &v[(i + 1) % n];
         minY = std::min(minY, a->position.y);
         maxY = std::max(maxY, a->position.y);
-        uniform = uniform && sameColour(a->color, v[0].color);
-        sameRgb =
-            sameRgb && a->color.r == v[0].color.r && a->color.g == v[0].color.g && a->color.b == v[0].color.b;
         if (a->position.y > b->position.y) std::swap(a, b);
         const float h = b->position.y - a->position.y;
         if (!(h > 0)) continue;
         Edge e;
         e.top = a->position.y;
         e.bottom = b->position.y;
+        e.row0 = first(e.top);
+        e.row1 = first(e.bottom);
         e.x = a->position.x;
         e.dx = (b->position.x - a->position.x) / h;
-        const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b),
-                                      float(a->color.a)};
-        const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b),
-                                      float(b->color.a)};
-        for (int k = 0; k < 4; ++k) {
-            e.c[k] = ca[k];
-            e.dc[k] = (cb[k] - ca[k]) / h;
+        if (!uniform) {
+            const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b),
+                                          float(a->color.a)};
+            const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b),
+                                          float(b->color.a)};
+            for (int k = 0; k < 4; ++k) {
+                e.c[k] = ca[k];
+                e.dc[k] = (cb[k] - ca[k]) / h;
+            }
         }
         edges.push_back(e);
     }
     if (!(maxY > minY) || edges.size() < 2) return;
     const int y0 = std::max(clip_.y, first(minY));
     const int y1 = std::min(clip_.y + clip_.h, first(maxY));
+    if (y1 <= y0) return;
     const uint32_t flat = packRgb(v[0].color);
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
-    for (int y = y0; y < y1; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        float xl = std::numeric_limits<float>::infinity(), xr = -xl;
-        const Edge *le = nullptr, *re = nullptr;
-        for (const Edge& e : edges) {
-            if (!(yc >= e.top && yc < e.bottom)) continue;
-            const float x = e.x + (yc - e.top) * e.dx;
-            if (x < xl) xl = x, le = &e;
-            if (x > xr) xr = x, re = &e;
-        }
-        if (!(xr > xl)) continue;
-        const int xs = first(xl), xe = first(xr);
-        if (uniform) {
-            span(y, xs, xe, flat, v[0].color.a, blend);
-            continue;
-        }
-        // Colour interpolated along the two edges, then across the row.
-        std::array<float, 4> cl, step;
-        const float inv = 1.0f / (xr - xl);
-        for (int k = 0; k < 4; ++k) {
-            cl[k] = le->c[k] + (yc - le->top) * le->dc[k];
-            const float cr = re->c[k] + (yc - re->top) * re->dc[k];
-            step[k] = (cr - cl[k]) * inv;
-        }
-        const int s0 = std::max(xs, cx0), s1 = std::min(xe, cx1);
-        if (s1 <= s0) continue;
-        const float t0 = static_cast<float>(s0) + 0.5f - xl;
-        std::array<float, 4> c;
-        for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
-        uint32_t* p = at(s0, y);
-        if (sameRgb) {
-            // Only the opacity changes across the polygon (a halo or a shadow fading to its rim): one colour,
-            // one interpolated channel in fixed point, blended four pixels at a time.
-            if (blend == BlendMode::Opaque) {
-                fillRow(p, s1 - s0, flat);
+    // The rows fall into bands between the edges' first and last rows; within a band the same edges cross
+    // every row, so they are gathered once a band instead of tested for every row.
+    bands.clear();
+    bands.push_back(y0);
+    bands.push_back(y1);
+    for (const Edge& e : edges) {
+        if (e.row0 > y0 && e.row0 < y1) bands.push_back(e.row0);
+        if (e.row1 > y0 && e.row1 < y1) bands.push_back(e.row1);
+    }
+    std::sort(bands.begin(), bands.end());
+    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+    for (size_t band = 0; band + 1 < bands.size(); ++band) {
+        const int bandStart = bands[band], bandEnd = bands[band + 1];
+        active.clear();
+        for (const Edge& e : edges)
+            if (e.row0 <= bandStart && e.row1 >= bandEnd) active.push_back(&e);
+        if (active.size() < 2) continue;
+        for (int y = bandStart; y < bandEnd; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            float xl = std::numeric_limits<float>::infinity(), xr = -xl;
+            const Edge *le = nullptr, *re = nullptr;
+            for (const Edge* e : active) {
+                const float x = e->x + (yc - e->top) * e->dx;
+                if (x < xl) xl = x, le = e;
+                if (x > xr) xr = x, re = e;
+            }
+            if (!(xr > xl)) continue;
+            const int xs = first(xl), xe = first(xr);
+            if (uniform) {
+                span(y, xs, xe, flat, v[0].color.a, blend);
                 continue;
             }
-            int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
-            const int32_t da = static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
-            weights.resize(static_cast<size_t>(s1 - s0));
-            for (uint16_t& w : weights) {
-                w = static_cast<uint16_t>(
-                    weight(static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16)));
-                a += da;
+            // Colour interpolated along the two edges, then across the row.
+            std::array<float, 4> cl, step;
+            const float inv = 1.0f / (xr - xl);
+            for (int k = 0; k < 4; ++k) {
+                cl[k] = le->c[k] + (yc - le->top) * le->dc[k];
+                const float cr = re->c[k] + (yc - re->top) * re->dc[k];
+                step[k] = (cr - cl[k]) * inv;
             }
-            weightedSpan(y, s0, s1 - s0, flat, weights.data(), blend);
-            continue;
-        }
-        for (int x = s0; x < s1; ++x, ++p) {
-            const uint32_t rgb =
-                (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
-            plot(*p, rgb, channel(c[3]), blend);
-            for (int k = 0; k < 4; ++k) c[k] += step[k];
+            const int s0 = std::max(xs, cx0), s1 = std::min(xe, cx1);
+            if (s1 <= s0) continue;
+            const float t0 = static_cast<float>(s0) + 0.5f - xl;
+            std::array<float, 4> c;
+            for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
+            uint32_t* p = at(s0, y);
+            if (sameRgb) {
+                // Only the opacity changes across the polygon (a halo or a shadow fading to its rim): one
+                // colour, one interpolated channel in fixed point, blended four pixels at a time.
+                if (blend == BlendMode::Opaque) {
+                    fillRow(p, s1 - s0, flat);
+                    continue;
+                }
+                int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
+                const int32_t da =
+                    static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
+                weights.resize(static_cast<size_t>(s1 - s0));
+                for (uint16_t& w : weights) {
+                    w = static_cast<uint16_t>(
+                        weight(static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16)));
+                    a += da;
+                }
+                weightedSpan(y, s0, s1 - s0, flat, weights.data(), blend);
+                continue;
+            }
+            // The row's first and last pixels hold colours inside the polygon's own; the pixels between step
+            // evenly from one to the other in fixed point, built into a row of 0xAARRGGBB and blended whole.
+            const int count = s1 - s0;
+            std::array<int32_t, 4> from, by;
+            for (int k = 0; k < 4; ++k) {
+                const float last = c[k] + step[k] * static_cast<float>(count - 1);
+                from[k] = static_cast<int32_t>(math::clampFinite(c[k], 0.0f, 255.0f) * 65536.0f) + 32768;
+                const int32_t to =
+                    static_cast<int32_t>(math::clampFinite(last, 0.0f, 255.0f) * 65536.0f) + 32768;
+                by[k] = count > 1 ? (to - from[k]) / (count - 1) : 0;
+            }
+            texels.resize(static_cast<size_t>(count));
+            interpolateRow(texels.data(), count, from, by);
+            if (blend == BlendMode::Alpha) {
+                composeRow(p, texels.data(), count);
+            } else {
+                for (int i = 0; i < count; ++i) plot(p[i], texels[i] & 0xFFFFFFu, texels[i] >> 24, blend);
+            }
         }
     }
 }
@@ -461,28 +570,11 @@ void Raster::cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c
     const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
     const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
-    const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-    const uint32_t full = weight(c.a);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* cov =
-            coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width - dst.x;
-        uint32_t* out = at(0, y);
-        for (int x = x0; x < x1;) {
-            if ((cov[x] >> 24) == 255) {
-                int end = x + 1;
-                while (end < x1 && (cov[end] >> 24) == 255) ++end;
-                if (full == 256)
-                    fillRow(out + x, end - x, rgb);
-                else
-                    blendRow(out + x, end - x, rgb, full);
-                x = end;
-                continue;
-            }
-            if (const uint32_t a = (cov[x] >> 24) * c.a / 255; a > 0)
-                out[x] = blendPixel(out[x], rgb, weight(a));
-            ++x;
-        }
-    }
+    const uint32_t rgb = packRgb(c);
+    for (int y = y0; y < y1; ++y)
+        coverRow(at(x0, y),
+                 coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width + (x0 - dst.x),
+                 x1 - x0, rgb, c.a);
 }
 
 void Raster::stretchFrom(const Raster& source) {
