@@ -29,6 +29,20 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
 // Fills a row with one colour. A 32-bit wchar_t lets the C library's vectorised wmemset do it (plain stores,
 // several pixels a cycle); the loop is the portable fallback.
 void fillRow(uint32_t* p, int n, uint32_t rgb) {
+#if defined(__SSE2__)
+    // Short rows (the small faces of the 3D pass) cost less as a few vector stores than a library call;
+    // the last store may overlap the one before it.
+    if (n >= 4 && n <= 32) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
+        for (int i = 0; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+        return;
+    }
+#endif
+    if (n < 4) {
+        for (int i = 0; i < n; ++i) p[i] = rgb;
+        return;
+    }
     if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
         std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(rgb), static_cast<size_t>(n));
     } else {
@@ -56,18 +70,25 @@ void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     for (; i < n; ++i) p[i] = blendPixel(p[i], rgb, w);
 }
 
-// Texels with their own alpha (0xAARRGGBB) over a row.
-void composeRow(uint32_t* out, const uint32_t* in, int n) {
+// Texels with their own alpha (0xAARRGGBB) over a row, that alpha scaled by fade (0..255, 255 none: an image
+// fading in or out needs no faded copy of its texels).
+void composeRow(uint32_t* out, const uint32_t* in, int n, uint32_t fade = 255) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
+    const __m128i full = _mm_set1_epi16(256), one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
+    const __m128i vfade = _mm_set1_epi32(static_cast<int>(fade));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         __m128i a = _mm_srli_epi32(s, 24);
+        if (fade != 255) {
+            // a * fade / 255 exactly: both below 256, so the product fits a lane's low half.
+            a = _mm_mullo_epi16(a, vfade);
+            a = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a, one), _mm_srli_epi32(a, 8)), 8);
+        }
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
         if (mask == 0xFFFF) continue;  // all four transparent
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
             continue;
         }
@@ -88,7 +109,7 @@ void composeRow(uint32_t* out, const uint32_t* in, int n) {
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t a = in[i] >> 24;
+        const uint32_t a = (in[i] >> 24) * fade / 255;
         if (a == 0) continue;
         out[i] = a == 255 ? in[i] : blendPixel(out[i], in[i] & 0xFFFFFFu, weight(a));
     }
@@ -101,52 +122,53 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return (r << 16) | (g << 8) | b;
 }
 
-// One colour over a row at a weight per pixel (0..256 each).
-void blendRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
-    const __m128i full = _mm_set1_epi16(256);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
-        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-        const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, wlo),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
-            8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, whi),
-                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
-            8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i)
-        if (w[i] > 0) p[i] = blendPixel(p[i], rgb, w[i]);
+// Four pixels d toward one colour (src: its channels widened to 16-bit lanes, once per pixel of a pair) by
+// four weights 0..256, in the low four 16-bit lanes of w4.
+inline __m128i blendQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, wlo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, whi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+                       8);
+    return _mm_packus_epi16(lo, hi);
 }
 
-// One colour added to a row at a weight per pixel, each channel saturating at 255.
-void addRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+// The same colour added to four pixels at those weights, each channel saturating at 255.
+inline __m128i addQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
+    return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+}
+
+inline __m128i widen(uint32_t rgb) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), _mm_setzero_si128());
+}
+#endif
+
+// One colour over a row at a weight per pixel (0..256 each), blended or added.
+template <bool Add>
+void weightedRow(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     for (; i + 4 <= n; i += 4) {
         const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
-        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)));
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i d = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, Add ? addQuad(d, src, w4) : blendQuad(d, src, w4));
     }
 #endif
     for (; i < n; ++i)
-        if (w[i] > 0) p[i] = addPixel(p[i], rgb, w[i]);
+        if (w[i] > 0) p[i] = Add ? addPixel(p[i], rgb, w[i]) : blendPixel(p[i], rgb, w[i]);
 }
 
 // One colour over a row at the coverage held in the alpha of each texel, scaled by alpha ca (0..255): the
@@ -154,34 +176,23 @@ void addRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
 void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
-    const __m128i full = _mm_set1_epi16(256), one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
+    const __m128i one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(ca));
     for (; i + 4 <= n; i += 4) {
         const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i)), 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
         if (ca == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), solid);
+            _mm_storeu_si128(q, solid);
             continue;
         }
         // a * ca / 255 exactly (both below 256, so the product fits a lane's low half), then as a weight.
         __m128i x = _mm_mullo_epi16(a, alpha);
         x = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
-        __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
-        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-        const __m128i wlo = _mm_unpacklo_epi32(w, w), whi = _mm_unpackhi_epi32(w, w);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, wlo),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
-            8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, whi),
-                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
-            8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        const __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
+        _mm_storeu_si128(q, blendQuad(_mm_loadu_si128(q), src, _mm_packs_epi32(w, w)));
     }
 #endif
     for (; i < n; ++i)
@@ -501,7 +512,6 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     SDL_Rect s;
     const SDL_Rect whole{0, 0, image.width, image.height};
     if (!SDL_IntersectRect(&src, &whole, &s) || tint.a == 0) return;
-    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
     const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
@@ -520,6 +530,8 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     }
     const bool contiguous =
         unscaled && columns.front() == src.x + (x0 - dst.x) && columns.back() == columns.front() + n - 1;
+    // Most tints only fade (white with some alpha): the fade goes into the blend, the texels as they are.
+    const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // A scaled-up image repeats each texel row over several frame rows: the tinted, column-mapped row is
     // built once per texel row and reused (a full-screen overlay from a small texture is mostly such
     // repeats).
@@ -531,22 +543,18 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                                                      (static_cast<int64_t>(dst.h) * 2));
         sy = std::clamp(sy, s.y, s.y + s.h - 1);
         const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
-        if (contiguous && plain) {
-            composeRow(at(x0, y), texels + columns.front(), n);
+        if (contiguous && fadeOnly) {
+            composeRow(at(x0, y), texels + columns.front(), n, tint.a);
             continue;
         }
         if (sy != builtRow) {
-            if (!plain) {
+            if (!fadeOnly) {
                 tinted.resize(static_cast<size_t>(s.w));
-                // Most tints only fade (white with some alpha); transparent texels stay transparent.
-                const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
                 for (int i = 0; i < s.w; ++i) {
                     const uint32_t texel = texels[s.x + i];
                     const uint32_t a = (texel >> 24) * tint.a / 255;
                     if (a == 0) {
                         tinted[static_cast<size_t>(i)] = 0;
-                    } else if (fadeOnly) {
-                        tinted[static_cast<size_t>(i)] = (a << 24) | (texel & 0xFFFFFFu);
                     } else {
                         const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
                         const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
@@ -555,12 +563,12 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                     }
                 }
             }
-            const uint32_t* from = plain ? texels + s.x : tinted.data();  // texel s.x first
+            const uint32_t* from = fadeOnly ? texels + s.x : tinted.data();  // texel s.x first
             for (int i = 0; i < n; ++i)
                 texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
             builtRow = sy;
         }
-        composeRow(at(x0, y), texelRow.data(), n);
+        composeRow(at(x0, y), texelRow.data(), n, fadeOnly ? tint.a : 255);
     }
 }
 
@@ -594,9 +602,9 @@ void Raster::stretchFrom(const Raster& source) {
 
 void Raster::weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* weights, BlendMode blend) {
     if (blend == BlendMode::Additive)
-        addRowWeighted(at(x0, y), n, rgb, weights);
+        weightedRow<true>(at(x0, y), n, rgb, weights);
     else
-        blendRowWeighted(at(x0, y), n, rgb, weights);
+        weightedRow<false>(at(x0, y), n, rgb, weights);
 }
 
 namespace {
@@ -622,6 +630,33 @@ inline __m128 mistDensity4(__m128 t) {
 }
 #endif
 
+// One row of a glow: pixels dx0, dx0 + 1, ... from the centre across, dy2 the squared distance down.
+template <bool Add>
+void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR, float full) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(invR), vfull = _mm_set1_ps(full);
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
+    const __m128i src = widen(rgb);
+    __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
+    for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
+        const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
+        const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
+        const __m128i w4 = _mm_packs_epi32(w, w);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i dst = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, Add ? addQuad(dst, src, w4) : blendQuad(dst, src, w4));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float dx = dx0 + static_cast<float>(i);
+        const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
+        const auto w = static_cast<uint32_t>(std::lround(f * full));
+        if (w > 0) p[i] = Add ? addPixel(p[i], rgb, w) : blendPixel(p[i], rgb, w);
+    }
+}
+
 }  // namespace
 
 void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
@@ -632,7 +667,6 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
     if (y1 <= y0 || first(cx + r) <= cx0 || first(cx - r) >= cx1) return;
     const uint32_t rgb = packRgb(c);
     const float full = static_cast<float>(weight(c.a)), invR = 1.0f / r, r2 = r * r;
-    thread_local std::vector<uint16_t> weights;
     for (int y = y0; y < y1; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float half2 = r2 - dy * dy;
@@ -641,26 +675,13 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
         const int xs = std::max(cx0, first(cx - half)), xe = std::min(cx1, first(cx + half));
         if (xe <= xs) continue;
         const int n = xe - xs;
-        weights.resize(static_cast<size_t>(n));
-        // The weight falls linearly with the distance from the centre: full * (1 - d / r).
+        // The weight falls linearly with the distance from the centre, full * (1 - d / r), worked out and
+        // blended four pixels at a time with no weight row in between.
         const float dx0 = static_cast<float>(xs) + 0.5f - cx, dy2 = dy * dy;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(invR), vfull = _mm_set1_ps(full);
-        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
-        __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
-        for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
-            const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
-            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(weights.data() + i), _mm_packs_epi32(w, w));
-        }
-#endif
-        for (; i < n; ++i) {
-            const float dx = dx0 + static_cast<float>(i);
-            const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
-            weights[static_cast<size_t>(i)] = static_cast<uint16_t>(std::lround(f * full));
-        }
-        weightedSpan(y, xs, n, rgb, weights.data(), blend);
+        if (blend == BlendMode::Additive)
+            glowRow<true>(at(xs, y), n, rgb, dx0, dy2, invR, full);
+        else
+            glowRow<false>(at(xs, y), n, rgb, dx0, dy2, invR, full);
     }
 }
 
