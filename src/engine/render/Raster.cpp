@@ -199,6 +199,19 @@ void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca
         if (const uint32_t a = (cov[i] >> 24) * ca / 255; a > 0) p[i] = blendPixel(p[i], rgb, weight(a));
 }
 
+// One colour added to a row at weight w (0..256), each channel saturating at 255.
+void addRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i src = widen(rgb), w4 = _mm_set1_epi16(static_cast<short>(w));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, addQuad(_mm_loadu_si128(q), src, w4));
+    }
+#endif
+    for (; i < n; ++i) p[i] = addPixel(p[i], rgb, w);
+}
+
 // One pixel of colour rgb at alpha a (0..255) by the blend mode.
 inline void plot(uint32_t& p, uint32_t rgb, uint32_t a, BlendMode blend) {
     if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && a >= 255))
@@ -212,7 +225,12 @@ inline uint32_t packRgb(SDL_Color c) {
 }
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
-inline int first(float x) {
+// Called a few times for every row of every shape, so kept inline even in a crowded translation unit.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline int
+first(float x) {
     // ceil without the library call: truncation rounds towards zero, one up when it fell below.
     const float v = math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f;
     const int t = static_cast<int>(v);
@@ -291,7 +309,7 @@ void Raster::span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blen
     if (alpha <= 0) return;
     const uint32_t w = weight(static_cast<uint32_t>(alpha));
     if (blend == BlendMode::Additive) {
-        for (int i = 0; i < n; ++i) p[i] = addPixel(p[i], rgb, w);
+        addRow(p, n, rgb, w);
         return;
     }
     blendRow(p, n, rgb, w);
