@@ -50,21 +50,56 @@ void fillRow(uint32_t* p, int n, uint32_t rgb) {
     }
 }
 
+#if defined(__SSE2__)
+// Four pixels d toward one colour (src: its channels widened to 16-bit lanes, once per pixel of a pair) by
+// four weights 0..256, in the low four 16-bit lanes of w4.
+inline __m128i blendQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, wlo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, whi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+                       8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// The same colour added to four pixels at those weights, each channel saturating at 255.
+inline __m128i addQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
+    return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+}
+
+// Four pixels d toward one colour at one weight w: srcW the colour's 16-bit lanes times w, inv 256 - w.
+inline __m128i blendConstQuad(__m128i d, __m128i srcW, __m128i inv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), srcW), 8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), srcW), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i widen(uint32_t rgb) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), _mm_setzero_si128());
+}
+#endif
+
 // One colour over a row at weight w (0..256).
 void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
-                                        _mm_set1_epi16(static_cast<short>(w)));
+    const __m128i src = _mm_mullo_epi16(widen(rgb), _mm_set1_epi16(static_cast<short>(w)));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - w));
     for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
-        const __m128i hi =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, blendConstQuad(_mm_loadu_si128(q), src, inv));
     }
 #endif
     for (; i < n; ++i) p[i] = blendPixel(p[i], rgb, w);
@@ -122,37 +157,6 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return (r << 16) | (g << 8) | b;
 }
 
-#if defined(__SSE2__)
-// Four pixels d toward one colour (src: its channels widened to 16-bit lanes, once per pixel of a pair) by
-// four weights 0..256, in the low four 16-bit lanes of w4.
-inline __m128i blendQuad(__m128i d, __m128i src, __m128i w4) {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
-    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-    const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
-    const __m128i lo =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, wlo),
-                                     _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
-                       8);
-    const __m128i hi =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, whi),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
-                       8);
-    return _mm_packus_epi16(lo, hi);
-}
-
-// The same colour added to four pixels at those weights, each channel saturating at 255.
-inline __m128i addQuad(__m128i d, __m128i src, __m128i w4) {
-    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
-    return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
-}
-
-inline __m128i widen(uint32_t rgb) {
-    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), _mm_setzero_si128());
-}
-#endif
-
 // One colour over a row at a weight per pixel (0..256 each), blended or added.
 template <bool Add>
 void weightedRow(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
@@ -180,12 +184,15 @@ void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
     const __m128i one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(ca));
+    const __m128i srcFull = _mm_mullo_epi16(src, _mm_set1_epi16(static_cast<short>(weight(ca))));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - weight(ca)));
     for (; i + 4 <= n; i += 4) {
         const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i)), 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
         __m128i* q = reinterpret_cast<__m128i*>(p + i);
-        if (ca == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
-            _mm_storeu_si128(q, solid);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            // Inside the shape: the colour's own alpha, one weight for all four.
+            _mm_storeu_si128(q, ca == 255 ? solid : blendConstQuad(_mm_loadu_si128(q), srcFull, inv));
             continue;
         }
         // a * ca / 255 exactly (both below 256, so the product fits a lane's low half), then as a weight.
