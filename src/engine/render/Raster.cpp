@@ -745,19 +745,38 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
 #if defined(__SSE2__)
+        // Eight pixels (four pairs) at a time, blended as soon as their weights are known; the last group,
+        // which may reach past the band's end, goes through the weight row.
         const __m128 vy = _mm_set1_ps(yc);
-        for (size_t i = 0; i < padded; i += 4) {
+        const __m128i src = widen(rgb);
+        uint32_t* row = at(x0, y);
+        const bool add = blend == BlendMode::Additive;
+        size_t i = 0;
+        for (; i < padded; i += 4) {
             const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
             const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
             const __m128i w16 = _mm_packs_epi32(w, w);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), _mm_unpacklo_epi16(w16, w16));
+            const __m128i w8 = _mm_unpacklo_epi16(w16, w16);
+            if (2 * i + 8 > n) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), w8);
+                break;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(w16, _mm_setzero_si128())) == 0xFFFF) continue;
+            __m128i* q = reinterpret_cast<__m128i*>(row + 2 * i);
+            const __m128i lo = _mm_loadu_si128(q), hi = _mm_loadu_si128(q + 1);
+            const __m128i w4hi = _mm_srli_si128(w8, 8);
+            _mm_storeu_si128(q, add ? addQuad(lo, src, w8) : blendQuad(lo, src, w8));
+            _mm_storeu_si128(q + 1, add ? addQuad(hi, src, w4hi) : blendQuad(hi, src, w4hi));
         }
+        if (2 * i < n)
+            weightedSpan(y, x0 + static_cast<int>(2 * i), static_cast<int>(n - 2 * i), rgb, &weights[2 * i],
+                         blend);
 #else
         for (size_t i = 0; i < pairs; ++i)
             weights[2 * i] = weights[2 * i + 1] =
                 static_cast<uint16_t>(std::nearbyint(mistDensity((yc - edge[i]) * scale[i]) * density[i]));
-#endif
         weightedSpan(y, x0, x1 - x0, rgb, weights.data(), blend);
+#endif
     }
 }
 
