@@ -405,6 +405,17 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         for (const Edge& e : edges)
             if (e.row0 <= bandStart && e.row1 >= bandEnd) active.push_back(&e);
         if (active.size() < 2) continue;
+        if (uniform && active.size() == 2) {
+            // The usual case, a flat-coloured convex polygon: two crossings a row, the left one filled from.
+            const Edge &a = *active[0], &b = *active[1];
+            for (int y = bandStart; y < bandEnd; ++y) {
+                const float yc = static_cast<float>(y) + 0.5f;
+                const float xa = a.x + (yc - a.top) * a.dx, xb = b.x + (yc - b.top) * b.dx;
+                const float xl = std::min(xa, xb), xr = std::max(xa, xb);
+                if (xr > xl) span(y, first(xl), first(xr), flat, v[0].color.a, blend);
+            }
+            continue;
+        }
         for (int y = bandStart; y < bandEnd; ++y) {
             const float yc = static_cast<float>(y) + 0.5f;
             float xl = std::numeric_limits<float>::infinity(), xr = -xl;
