@@ -86,6 +86,12 @@ inline __m128i blendConstQuad(__m128i d, __m128i srcW, __m128i inv) {
     return _mm_packus_epi16(lo, hi);
 }
 
+// a * k / 255 exactly in each 32-bit lane, both below 256 (so the product fits the lane's low half).
+inline __m128i scaleBy255(__m128i a, __m128i k) {
+    const __m128i x = _mm_mullo_epi16(a, k);
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+}
+
 inline __m128i widen(uint32_t rgb) {
     return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), _mm_setzero_si128());
 }
@@ -111,16 +117,12 @@ void composeRow(uint32_t* out, const uint32_t* in, int n, uint32_t fade = 255) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256), one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
+    const __m128i full = _mm_set1_epi16(256), opaque = _mm_set1_epi32(255);
     const __m128i vfade = _mm_set1_epi32(static_cast<int>(fade));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         __m128i a = _mm_srli_epi32(s, 24);
-        if (fade != 255) {
-            // a * fade / 255 exactly: both below 256, so the product fits a lane's low half.
-            a = _mm_mullo_epi16(a, vfade);
-            a = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a, one), _mm_srli_epi32(a, 8)), 8);
-        }
+        if (fade != 255) a = scaleBy255(a, vfade);
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
         if (mask == 0xFFFF) continue;  // all four transparent
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
@@ -182,7 +184,7 @@ void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
-    const __m128i one = _mm_set1_epi32(1), opaque = _mm_set1_epi32(255);
+    const __m128i opaque = _mm_set1_epi32(255);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(ca));
     const __m128i srcFull = _mm_mullo_epi16(src, _mm_set1_epi16(static_cast<short>(weight(ca))));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - weight(ca)));
@@ -195,9 +197,7 @@ void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca
             _mm_storeu_si128(q, ca == 255 ? solid : blendConstQuad(_mm_loadu_si128(q), srcFull, inv));
             continue;
         }
-        // a * ca / 255 exactly (both below 256, so the product fits a lane's low half), then as a weight.
-        __m128i x = _mm_mullo_epi16(a, alpha);
-        x = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
+        const __m128i x = scaleBy255(a, alpha);
         const __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
         _mm_storeu_si128(q, blendQuad(_mm_loadu_si128(q), src, _mm_packs_epi32(w, w)));
     }
