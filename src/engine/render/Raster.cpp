@@ -29,6 +29,20 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
 // Fills a row with one colour. A 32-bit wchar_t lets the C library's vectorised wmemset do it (plain stores,
 // several pixels a cycle); the loop is the portable fallback.
 void fillRow(uint32_t* p, int n, uint32_t rgb) {
+#if defined(__SSE2__)
+    // Short rows (the small faces of the 3D pass) cost less as a few vector stores than a library call;
+    // the last store may overlap the one before it.
+    if (n >= 4 && n <= 32) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
+        for (int i = 0; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+        return;
+    }
+#endif
+    if (n < 4) {
+        for (int i = 0; i < n; ++i) p[i] = rgb;
+        return;
+    }
     if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
         std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(rgb), static_cast<size_t>(n));
     } else {
@@ -36,38 +50,82 @@ void fillRow(uint32_t* p, int n, uint32_t rgb) {
     }
 }
 
+#if defined(__SSE2__)
+// Four pixels d toward one colour (src: its channels widened to 16-bit lanes, once per pixel of a pair) by
+// four weights 0..256, in the low four 16-bit lanes of w4.
+inline __m128i blendQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, wlo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, whi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
+                       8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// The same colour added to four pixels at those weights, each channel saturating at 255.
+inline __m128i addQuad(__m128i d, __m128i src, __m128i w4) {
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
+    return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+}
+
+// Four pixels d toward one colour at one weight w: srcW the colour's 16-bit lanes times w, inv 256 - w.
+inline __m128i blendConstQuad(__m128i d, __m128i srcW, __m128i inv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), srcW), 8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), srcW), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// a * k / 255 exactly in each 32-bit lane, both below 256 (so the product fits the lane's low half).
+inline __m128i scaleBy255(__m128i a, __m128i k) {
+    const __m128i x = _mm_mullo_epi16(a, k);
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+}
+
+inline __m128i widen(uint32_t rgb) {
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), _mm_setzero_si128());
+}
+#endif
+
 // One colour over a row at weight w (0..256).
 void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
-                                        _mm_set1_epi16(static_cast<short>(w)));
+    const __m128i src = _mm_mullo_epi16(widen(rgb), _mm_set1_epi16(static_cast<short>(w)));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - w));
     for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
-        const __m128i hi =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, blendConstQuad(_mm_loadu_si128(q), src, inv));
     }
 #endif
     for (; i < n; ++i) p[i] = blendPixel(p[i], rgb, w);
 }
 
-// Texels with their own alpha (0xAARRGGBB) over a row.
-void composeRow(uint32_t* out, const uint32_t* in, int n) {
+// Texels with their own alpha (0xAARRGGBB) over a row, that alpha scaled by fade (0..255, 255 none: an image
+// fading in or out needs no faded copy of its texels).
+void composeRow(uint32_t* out, const uint32_t* in, int n, uint32_t fade = 255) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
+    const __m128i full = _mm_set1_epi16(256), opaque = _mm_set1_epi32(255);
+    const __m128i vfade = _mm_set1_epi32(static_cast<int>(fade));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         __m128i a = _mm_srli_epi32(s, 24);
+        if (fade != 255) a = scaleBy255(a, vfade);
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
         if (mask == 0xFFFF) continue;  // all four transparent
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
             continue;
         }
@@ -88,7 +146,7 @@ void composeRow(uint32_t* out, const uint32_t* in, int n) {
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t a = in[i] >> 24;
+        const uint32_t a = (in[i] >> 24) * fade / 255;
         if (a == 0) continue;
         out[i] = a == 255 ? in[i] : blendPixel(out[i], in[i] & 0xFFFFFFu, weight(a));
     }
@@ -101,52 +159,64 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return (r << 16) | (g << 8) | b;
 }
 
-// One colour over a row at a weight per pixel (0..256 each).
-void blendRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+// One colour over a row at a weight per pixel (0..256 each), blended or added.
+template <bool Add>
+void weightedRow(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
-    const __m128i full = _mm_set1_epi16(256);
+    const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     for (; i + 4 <= n; i += 4) {
         const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
-        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-        const __m128i wlo = _mm_unpacklo_epi32(pairs, pairs), whi = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, wlo),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wlo))),
-            8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(src, whi),
-                          _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whi))),
-            8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i d = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, Add ? addQuad(d, src, w4) : blendQuad(d, src, w4));
     }
 #endif
     for (; i < n; ++i)
-        if (w[i] > 0) p[i] = blendPixel(p[i], rgb, w[i]);
+        if (w[i] > 0) p[i] = Add ? addPixel(p[i], rgb, w[i]) : blendPixel(p[i], rgb, w[i]);
 }
 
-// One colour added to a row at a weight per pixel, each channel saturating at 255.
-void addRowWeighted(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+// One colour over a row at the coverage held in the alpha of each texel, scaled by alpha ca (0..255): the
+// rounded shapes of the UI. Four pixels at a time, their weights worked out in the vector lanes.
+void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(ca));
+    const __m128i srcFull = _mm_mullo_epi16(src, _mm_set1_epi16(static_cast<short>(weight(ca))));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - weight(ca)));
     for (; i + 4 <= n; i += 4) {
-        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xFFFF) continue;
-        const __m128i pairs = _mm_unpacklo_epi16(w4, w4);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpacklo_epi32(pairs, pairs)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(src, _mm_unpackhi_epi32(pairs, pairs)), 8);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)));
+        const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i)), 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            // Inside the shape: the colour's own alpha, one weight for all four.
+            _mm_storeu_si128(q, ca == 255 ? solid : blendConstQuad(_mm_loadu_si128(q), srcFull, inv));
+            continue;
+        }
+        const __m128i x = scaleBy255(a, alpha);
+        const __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
+        _mm_storeu_si128(q, blendQuad(_mm_loadu_si128(q), src, _mm_packs_epi32(w, w)));
     }
 #endif
     for (; i < n; ++i)
-        if (w[i] > 0) p[i] = addPixel(p[i], rgb, w[i]);
+        if (const uint32_t a = (cov[i] >> 24) * ca / 255; a > 0) p[i] = blendPixel(p[i], rgb, weight(a));
+}
+
+// One colour added to a row at weight w (0..256), each channel saturating at 255.
+void addRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i src = widen(rgb), w4 = _mm_set1_epi16(static_cast<short>(w));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, addQuad(_mm_loadu_si128(q), src, w4));
+    }
+#endif
+    for (; i < n; ++i) p[i] = addPixel(p[i], rgb, w);
 }
 
 // One pixel of colour rgb at alpha a (0..255) by the blend mode.
@@ -162,8 +232,42 @@ inline uint32_t packRgb(SDL_Color c) {
 }
 
 // First pixel whose centre is at or right of x: the covered pixels of [a, b) are first(a) .. first(b)-1.
-inline int first(float x) {
-    return static_cast<int>(std::ceil(math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f));
+// Called a few times for every row of every shape, so kept inline even in a crowded translation unit.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline int
+first(float x) {
+    // ceil without the library call: truncation rounds towards zero, one up when it fell below.
+    const float v = math::clampFinite(x, -kFarPixel, kFarPixel) - 0.5f;
+    const int t = static_cast<int>(v);
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// Pixels 0xAARRGGBB stepping from a colour by a step per pixel, each channel 16.16 fixed point in the order
+// r, g, b, a, rounding already added in. The caller keeps every channel within 0..255 along the row.
+void interpolateRow(uint32_t* out, int n, const std::array<int32_t, 4>& from,
+                    const std::array<int32_t, 4>& by) {
+#if defined(__SSE2__)
+    // Lanes b, g, r, a: packed down they land as the bytes of one 0xAARRGGBB pixel.
+    __m128i c = _mm_setr_epi32(from[2], from[1], from[0], from[3]);
+    const __m128i d = _mm_setr_epi32(by[2], by[1], by[0], by[3]);
+    for (int i = 0; i < n; ++i, c = _mm_add_epi32(c, d)) {
+        const __m128i v = _mm_srai_epi32(c, 16);
+        const __m128i w = _mm_packs_epi32(v, v);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    }
+#else
+    std::array<int32_t, 4> c = from;
+    for (int i = 0; i < n; ++i) {
+        uint32_t px = 0;
+        for (int k = 0; k < 4; ++k) {
+            px |= static_cast<uint32_t>(std::clamp(c[k] >> 16, 0, 255)) << (k == 3 ? 24 : 16 - 8 * k);
+            c[k] += by[k];
+        }
+        out[i] = px;
+    }
+#endif
 }
 
 inline uint8_t channel(float v) {
@@ -212,7 +316,7 @@ void Raster::span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blen
     if (alpha <= 0) return;
     const uint32_t w = weight(static_cast<uint32_t>(alpha));
     if (blend == BlendMode::Additive) {
-        for (int i = 0; i < n; ++i) p[i] = addPixel(p[i], rgb, w);
+        addRow(p, n, rgb, w);
         return;
     }
     blendRow(p, n, rgb, w);
@@ -235,97 +339,149 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     // the very same crossings. An edge covers the rows whose centres lie in [top, bottom).
     struct Edge {
         float top, bottom, x, dx;  // x at the top, change per row
+        int row0, row1;            // the rows [row0, row1) whose centres lie in [top, bottom)
         std::array<float, 4> c, dc;
     };
     thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<int> bands;
     thread_local std::vector<uint16_t> weights;
+    thread_local std::vector<uint32_t> texels;
     edges.clear();
-    float minY = v[0].position.y, maxY = minY;
     bool uniform = true, sameRgb = true;
+    for (int i = 1; i < n; ++i) {
+        uniform = uniform && sameColour(v[i].color, v[0].color);
+        sameRgb = sameRgb && v[i].color.r == v[0].color.r && v[i].color.g == v[0].color.g &&
+                  v[i].color.b == v[0].color.b;
+    }
+    float minY = v[0].position.y, maxY = minY;
     for (int i = 0; i < n; ++i) {
         const SDL_Vertex* a = &v[i];
         const SDL_Vertex* b = &v[(i + 1) % n];
         minY = std::min(minY, a->position.y);
         maxY = std::max(maxY, a->position.y);
-        uniform = uniform && sameColour(a->color, v[0].color);
-        sameRgb =
-            sameRgb && a->color.r == v[0].color.r && a->color.g == v[0].color.g && a->color.b == v[0].color.b;
         if (a->position.y > b->position.y) std::swap(a, b);
         const float h = b->position.y - a->position.y;
         if (!(h > 0)) continue;
         Edge e;
         e.top = a->position.y;
         e.bottom = b->position.y;
+        e.row0 = first(e.top);
+        e.row1 = first(e.bottom);
         e.x = a->position.x;
         e.dx = (b->position.x - a->position.x) / h;
-        const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b),
-                                      float(a->color.a)};
-        const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b),
-                                      float(b->color.a)};
-        for (int k = 0; k < 4; ++k) {
-            e.c[k] = ca[k];
-            e.dc[k] = (cb[k] - ca[k]) / h;
+        if (!uniform) {
+            const std::array<float, 4> ca{float(a->color.r), float(a->color.g), float(a->color.b),
+                                          float(a->color.a)};
+            const std::array<float, 4> cb{float(b->color.r), float(b->color.g), float(b->color.b),
+                                          float(b->color.a)};
+            for (int k = 0; k < 4; ++k) {
+                e.c[k] = ca[k];
+                e.dc[k] = (cb[k] - ca[k]) / h;
+            }
         }
         edges.push_back(e);
     }
     if (!(maxY > minY) || edges.size() < 2) return;
     const int y0 = std::max(clip_.y, first(minY));
     const int y1 = std::min(clip_.y + clip_.h, first(maxY));
+    if (y1 <= y0) return;
     const uint32_t flat = packRgb(v[0].color);
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
-    for (int y = y0; y < y1; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        float xl = std::numeric_limits<float>::infinity(), xr = -xl;
-        const Edge *le = nullptr, *re = nullptr;
-        for (const Edge& e : edges) {
-            if (!(yc >= e.top && yc < e.bottom)) continue;
-            const float x = e.x + (yc - e.top) * e.dx;
-            if (x < xl) xl = x, le = &e;
-            if (x > xr) xr = x, re = &e;
-        }
-        if (!(xr > xl)) continue;
-        const int xs = first(xl), xe = first(xr);
-        if (uniform) {
-            span(y, xs, xe, flat, v[0].color.a, blend);
+    // The rows fall into bands between the edges' first and last rows; within a band the same edges cross
+    // every row, so they are gathered once a band instead of tested for every row.
+    bands.clear();
+    bands.push_back(y0);
+    bands.push_back(y1);
+    for (const Edge& e : edges) {
+        if (e.row0 > y0 && e.row0 < y1) bands.push_back(e.row0);
+        if (e.row1 > y0 && e.row1 < y1) bands.push_back(e.row1);
+    }
+    std::sort(bands.begin(), bands.end());
+    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+    for (size_t band = 0; band + 1 < bands.size(); ++band) {
+        const int bandStart = bands[band], bandEnd = bands[band + 1];
+        active.clear();
+        for (const Edge& e : edges)
+            if (e.row0 <= bandStart && e.row1 >= bandEnd) active.push_back(&e);
+        if (active.size() < 2) continue;
+        if (uniform && active.size() == 2) {
+            // The usual case, a flat-coloured convex polygon: two crossings a row, the left one filled from.
+            const Edge &a = *active[0], &b = *active[1];
+            for (int y = bandStart; y < bandEnd; ++y) {
+                const float yc = static_cast<float>(y) + 0.5f;
+                const float xa = a.x + (yc - a.top) * a.dx, xb = b.x + (yc - b.top) * b.dx;
+                const float xl = std::min(xa, xb), xr = std::max(xa, xb);
+                if (xr > xl) span(y, first(xl), first(xr), flat, v[0].color.a, blend);
+            }
             continue;
         }
-        // Colour interpolated along the two edges, then across the row.
-        std::array<float, 4> cl, step;
-        const float inv = 1.0f / (xr - xl);
-        for (int k = 0; k < 4; ++k) {
-            cl[k] = le->c[k] + (yc - le->top) * le->dc[k];
-            const float cr = re->c[k] + (yc - re->top) * re->dc[k];
-            step[k] = (cr - cl[k]) * inv;
-        }
-        const int s0 = std::max(xs, cx0), s1 = std::min(xe, cx1);
-        if (s1 <= s0) continue;
-        const float t0 = static_cast<float>(s0) + 0.5f - xl;
-        std::array<float, 4> c;
-        for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
-        uint32_t* p = at(s0, y);
-        if (sameRgb) {
-            // Only the opacity changes across the polygon (a halo or a shadow fading to its rim): one colour,
-            // one interpolated channel in fixed point, blended four pixels at a time.
-            if (blend == BlendMode::Opaque) {
-                fillRow(p, s1 - s0, flat);
+        for (int y = bandStart; y < bandEnd; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            float xl = std::numeric_limits<float>::infinity(), xr = -xl;
+            const Edge *le = nullptr, *re = nullptr;
+            for (const Edge* e : active) {
+                const float x = e->x + (yc - e->top) * e->dx;
+                if (x < xl) xl = x, le = e;
+                if (x > xr) xr = x, re = e;
+            }
+            if (!(xr > xl)) continue;
+            const int xs = first(xl), xe = first(xr);
+            if (uniform) {
+                span(y, xs, xe, flat, v[0].color.a, blend);
                 continue;
             }
-            int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
-            const int32_t da = static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
-            weights.resize(static_cast<size_t>(s1 - s0));
-            for (uint16_t& w : weights) {
-                w = static_cast<uint16_t>(
-                    weight(static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16)));
-                a += da;
+            // Colour interpolated along the two edges, then across the row.
+            std::array<float, 4> cl, step;
+            const float inv = 1.0f / (xr - xl);
+            for (int k = 0; k < 4; ++k) {
+                cl[k] = le->c[k] + (yc - le->top) * le->dc[k];
+                const float cr = re->c[k] + (yc - re->top) * re->dc[k];
+                step[k] = (cr - cl[k]) * inv;
             }
-            weightedSpan(y, s0, s1 - s0, flat, weights.data(), blend);
-            continue;
-        }
-        for (int x = s0; x < s1; ++x, ++p) {
-            const uint32_t rgb =
-                (uint32_t(channel(c[0])) << 16) | (uint32_t(channel(c[1])) << 8) | channel(c[2]);
-            plot(*p, rgb, channel(c[3]), blend);
-            for (int k = 0; k < 4; ++k) c[k] += step[k];
+            const int s0 = std::max(xs, cx0), s1 = std::min(xe, cx1);
+            if (s1 <= s0) continue;
+            const float t0 = static_cast<float>(s0) + 0.5f - xl;
+            std::array<float, 4> c;
+            for (int k = 0; k < 4; ++k) c[k] = cl[k] + step[k] * t0;
+            uint32_t* p = at(s0, y);
+            if (sameRgb) {
+                // Only the opacity changes across the polygon (a halo or a shadow fading to its rim): one
+                // colour, one interpolated channel in fixed point, blended four pixels at a time.
+                if (blend == BlendMode::Opaque) {
+                    fillRow(p, s1 - s0, flat);
+                    continue;
+                }
+                int32_t a = static_cast<int32_t>(math::clampFinite(c[3], 0.0f, 255.0f) * 65536.0f);
+                const int32_t da =
+                    static_cast<int32_t>(math::clampFinite(step[3], -255.0f, 255.0f) * 65536.0f);
+                weights.resize(static_cast<size_t>(s1 - s0));
+                for (uint16_t& w : weights) {
+                    w = static_cast<uint16_t>(
+                        weight(static_cast<uint32_t>(std::clamp(a + 32768, 0, 255 << 16) >> 16)));
+                    a += da;
+                }
+                weightedSpan(y, s0, s1 - s0, flat, weights.data(), blend);
+                continue;
+            }
+            // The row's first and last pixels hold colours inside the polygon's own; the pixels between step
+            // evenly from one to the other in fixed point, built into a row of 0xAARRGGBB and blended whole.
+            const int count = s1 - s0;
+            std::array<int32_t, 4> from, by;
+            for (int k = 0; k < 4; ++k) {
+                const float last = c[k] + step[k] * static_cast<float>(count - 1);
+                from[k] = static_cast<int32_t>(math::clampFinite(c[k], 0.0f, 255.0f) * 65536.0f) + 32768;
+                const int32_t to =
+                    static_cast<int32_t>(math::clampFinite(last, 0.0f, 255.0f) * 65536.0f) + 32768;
+                by[k] = count > 1 ? (to - from[k]) / (count - 1) : 0;
+            }
+            texels.resize(static_cast<size_t>(count));
+            interpolateRow(texels.data(), count, from, by);
+            if (blend == BlendMode::Alpha) {
+                composeRow(p, texels.data(), count);
+            } else {
+                for (int i = 0; i < count; ++i) plot(p[i], texels[i] & 0xFFFFFFu, texels[i] >> 24, blend);
+            }
         }
     }
 }
@@ -392,7 +548,6 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     SDL_Rect s;
     const SDL_Rect whole{0, 0, image.width, image.height};
     if (!SDL_IntersectRect(&src, &whole, &s) || tint.a == 0) return;
-    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
     const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
@@ -411,6 +566,8 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     }
     const bool contiguous =
         unscaled && columns.front() == src.x + (x0 - dst.x) && columns.back() == columns.front() + n - 1;
+    // Most tints only fade (white with some alpha): the fade goes into the blend, the texels as they are.
+    const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // A scaled-up image repeats each texel row over several frame rows: the tinted, column-mapped row is
     // built once per texel row and reused (a full-screen overlay from a small texture is mostly such
     // repeats).
@@ -422,22 +579,18 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                                                      (static_cast<int64_t>(dst.h) * 2));
         sy = std::clamp(sy, s.y, s.y + s.h - 1);
         const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
-        if (contiguous && plain) {
-            composeRow(at(x0, y), texels + columns.front(), n);
+        if (contiguous && fadeOnly) {
+            composeRow(at(x0, y), texels + columns.front(), n, tint.a);
             continue;
         }
         if (sy != builtRow) {
-            if (!plain) {
+            if (!fadeOnly) {
                 tinted.resize(static_cast<size_t>(s.w));
-                // Most tints only fade (white with some alpha); transparent texels stay transparent.
-                const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
                 for (int i = 0; i < s.w; ++i) {
                     const uint32_t texel = texels[s.x + i];
                     const uint32_t a = (texel >> 24) * tint.a / 255;
                     if (a == 0) {
                         tinted[static_cast<size_t>(i)] = 0;
-                    } else if (fadeOnly) {
-                        tinted[static_cast<size_t>(i)] = (a << 24) | (texel & 0xFFFFFFu);
                     } else {
                         const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
                         const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
@@ -446,12 +599,12 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
                     }
                 }
             }
-            const uint32_t* from = plain ? texels + s.x : tinted.data();  // texel s.x first
+            const uint32_t* from = fadeOnly ? texels + s.x : tinted.data();  // texel s.x first
             for (int i = 0; i < n; ++i)
                 texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
             builtRow = sy;
         }
-        composeRow(at(x0, y), texelRow.data(), n);
+        composeRow(at(x0, y), texelRow.data(), n, fadeOnly ? tint.a : 255);
     }
 }
 
@@ -461,28 +614,11 @@ void Raster::cover(const RasterImage& coverage, const SDL_Rect& dst, SDL_Color c
     const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
     const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x1 <= x0 || y1 <= y0) return;
-    const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-    const uint32_t full = weight(c.a);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* cov =
-            coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width - dst.x;
-        uint32_t* out = at(0, y);
-        for (int x = x0; x < x1;) {
-            if ((cov[x] >> 24) == 255) {
-                int end = x + 1;
-                while (end < x1 && (cov[end] >> 24) == 255) ++end;
-                if (full == 256)
-                    fillRow(out + x, end - x, rgb);
-                else
-                    blendRow(out + x, end - x, rgb, full);
-                x = end;
-                continue;
-            }
-            if (const uint32_t a = (cov[x] >> 24) * c.a / 255; a > 0)
-                out[x] = blendPixel(out[x], rgb, weight(a));
-            ++x;
-        }
-    }
+    const uint32_t rgb = packRgb(c);
+    for (int y = y0; y < y1; ++y)
+        coverRow(at(x0, y),
+                 coverage.pixels.data() + static_cast<size_t>(y - dst.y) * coverage.width + (x0 - dst.x),
+                 x1 - x0, rgb, c.a);
 }
 
 void Raster::stretchFrom(const Raster& source) {
@@ -502,9 +638,9 @@ void Raster::stretchFrom(const Raster& source) {
 
 void Raster::weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* weights, BlendMode blend) {
     if (blend == BlendMode::Additive)
-        addRowWeighted(at(x0, y), n, rgb, weights);
+        weightedRow<true>(at(x0, y), n, rgb, weights);
     else
-        blendRowWeighted(at(x0, y), n, rgb, weights);
+        weightedRow<false>(at(x0, y), n, rgb, weights);
 }
 
 namespace {
@@ -530,6 +666,33 @@ inline __m128 mistDensity4(__m128 t) {
 }
 #endif
 
+// One row of a glow: pixels dx0, dx0 + 1, ... from the centre across, dy2 the squared distance down.
+template <bool Add>
+void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR, float full) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(invR), vfull = _mm_set1_ps(full);
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
+    const __m128i src = widen(rgb);
+    __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
+    for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
+        const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
+        const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
+        const __m128i w4 = _mm_packs_epi32(w, w);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i dst = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, Add ? addQuad(dst, src, w4) : blendQuad(dst, src, w4));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float dx = dx0 + static_cast<float>(i);
+        const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
+        const auto w = static_cast<uint32_t>(std::lround(f * full));
+        if (w > 0) p[i] = Add ? addPixel(p[i], rgb, w) : blendPixel(p[i], rgb, w);
+    }
+}
+
 }  // namespace
 
 void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
@@ -540,7 +703,6 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
     if (y1 <= y0 || first(cx + r) <= cx0 || first(cx - r) >= cx1) return;
     const uint32_t rgb = packRgb(c);
     const float full = static_cast<float>(weight(c.a)), invR = 1.0f / r, r2 = r * r;
-    thread_local std::vector<uint16_t> weights;
     for (int y = y0; y < y1; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float half2 = r2 - dy * dy;
@@ -549,26 +711,13 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
         const int xs = std::max(cx0, first(cx - half)), xe = std::min(cx1, first(cx + half));
         if (xe <= xs) continue;
         const int n = xe - xs;
-        weights.resize(static_cast<size_t>(n));
-        // The weight falls linearly with the distance from the centre: full * (1 - d / r).
+        // The weight falls linearly with the distance from the centre, full * (1 - d / r), worked out and
+        // blended four pixels at a time with no weight row in between.
         const float dx0 = static_cast<float>(xs) + 0.5f - cx, dy2 = dy * dy;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(invR), vfull = _mm_set1_ps(full);
-        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
-        __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
-        for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
-            const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
-            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(weights.data() + i), _mm_packs_epi32(w, w));
-        }
-#endif
-        for (; i < n; ++i) {
-            const float dx = dx0 + static_cast<float>(i);
-            const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
-            weights[static_cast<size_t>(i)] = static_cast<uint16_t>(std::lround(f * full));
-        }
-        weightedSpan(y, xs, n, rgb, weights.data(), blend);
+        if (blend == BlendMode::Additive)
+            glowRow<true>(at(xs, y), n, rgb, dx0, dy2, invR, full);
+        else
+            glowRow<false>(at(xs, y), n, rgb, dx0, dy2, invR, full);
     }
 }
 
@@ -607,19 +756,38 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
 #if defined(__SSE2__)
+        // Eight pixels (four pairs) at a time, blended as soon as their weights are known; the last group,
+        // which may reach past the band's end, goes through the weight row.
         const __m128 vy = _mm_set1_ps(yc);
-        for (size_t i = 0; i < padded; i += 4) {
+        const __m128i src = widen(rgb);
+        uint32_t* row = at(x0, y);
+        const bool add = blend == BlendMode::Additive;
+        size_t i = 0;
+        for (; i < padded; i += 4) {
             const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
             const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
             const __m128i w16 = _mm_packs_epi32(w, w);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), _mm_unpacklo_epi16(w16, w16));
+            const __m128i w8 = _mm_unpacklo_epi16(w16, w16);
+            if (2 * i + 8 > n) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), w8);
+                break;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(w16, _mm_setzero_si128())) == 0xFFFF) continue;
+            __m128i* q = reinterpret_cast<__m128i*>(row + 2 * i);
+            const __m128i lo = _mm_loadu_si128(q), hi = _mm_loadu_si128(q + 1);
+            const __m128i w4hi = _mm_srli_si128(w8, 8);
+            _mm_storeu_si128(q, add ? addQuad(lo, src, w8) : blendQuad(lo, src, w8));
+            _mm_storeu_si128(q + 1, add ? addQuad(hi, src, w4hi) : blendQuad(hi, src, w4hi));
         }
+        if (2 * i < n)
+            weightedSpan(y, x0 + static_cast<int>(2 * i), static_cast<int>(n - 2 * i), rgb, &weights[2 * i],
+                         blend);
 #else
         for (size_t i = 0; i < pairs; ++i)
             weights[2 * i] = weights[2 * i + 1] =
                 static_cast<uint16_t>(std::nearbyint(mistDensity((yc - edge[i]) * scale[i]) * density[i]));
-#endif
         weightedSpan(y, x0, x1 - x0, rgb, weights.data(), blend);
+#endif
     }
 }
 

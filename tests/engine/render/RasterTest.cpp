@@ -107,6 +107,18 @@ TEST(Raster, ShadedPolygonsInterpolateTheirColours) {
     EXPECT_NEAR(double(r.pixel(50, 2) & 0xFF), 127.5, 2.0);
     EXPECT_GE(r.pixel(100, 2) & 0xFF, 253u);
     for (int x = 1; x < 101; ++x) EXPECT_GE(r.pixel(x, 2) & 0xFF, r.pixel(x - 1, 2) & 0xFF) << x;
+
+    // Colour and opacity both changing, blended over what is there: near each end the end's colour at the
+    // end's opacity, and in between no step back.
+    r.clear({0, 0, 255, 255});
+    const SDL_Color red{255, 0, 0, 255}, clearGreen{0, 255, 0, 0};
+    const SDL_Vertex fade[4] = {vertex(0, 0, red), vertex(101, 0, clearGreen), vertex(101, 4, clearGreen),
+                                vertex(0, 4, red)};
+    r.fillPolygon(fade, 4, BlendMode::Alpha);
+    EXPECT_GE(r.pixel(0, 1) >> 16, 250u);
+    EXPECT_LE(r.pixel(0, 1) & 0xFF, 5u);
+    EXPECT_GE(r.pixel(100, 1) & 0xFF, 250u) << "hardly anything of the transparent end";
+    for (int x = 1; x < 101; ++x) EXPECT_GE(r.pixel(x, 1) & 0xFF, r.pixel(x - 1, 1) & 0xFF) << x;
 }
 
 TEST(Raster, ImagesComposeByTheirOwnAlphaScaleAndTint) {
@@ -136,6 +148,82 @@ TEST(Raster, ImagesComposeByTheirOwnAlphaScaleAndTint) {
     r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{16, 2, 7, 1}, {255, 255, 255, 255});
     EXPECT_EQ(r.pixel(16, 2), under) << "its first texel is transparent";
     EXPECT_EQ(r.pixel(17, 2), 0x00FF00u);
+}
+
+// Opaque rows of every length up to well past the short-row path: each fills exactly its own pixels, the
+// last group of a short row overlapping the one before it but never the pixels beyond.
+TEST(Raster, OpaqueRowsOfEveryLengthFillExactlyTheirPixels) {
+    for (int n = 1; n <= 40; ++n) {
+        RasterBuffer buffer(48, 1);
+        Raster& r = buffer.raster();
+        r.clear({1, 2, 3, 255});
+        r.fillRect(SDL_Rect{3, 0, n, 1}, {200, 100, 50, 255}, BlendMode::Opaque);
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(r.pixel(x, 0), x >= 3 && x < 3 + n ? 0xC86432u : 0x010203u)
+                << "length " << n << " at " << x;
+    }
+}
+
+// A faded image (a panel fading in): each texel blends at its own alpha times the fade, unscaled straight
+// from the image and scaled through its reused row alike, over vectorised groups and leftover pixels.
+TEST(Raster, FadingImagesBlendEachTexelByItsAlphaTimesTheFade) {
+    RasterImage image(7, 1);
+    image.pixels = {0x00FF0000, 0xFF00FF00, 0x800000FF, 0x40FFFFFF, 0xFF123456, 0x01ABCDEF, 0xC0C0C0C0};
+    const uint32_t under = 0x204060;
+    for (const uint8_t fade : {uint8_t(255), uint8_t(200), uint8_t(1)}) {
+        RasterBuffer buffer(20, 2);
+        Raster& r = buffer.raster();
+        r.clear({0x20, 0x40, 0x60, 255});
+        r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{1, 0, 7, 1}, {255, 255, 255, fade});
+        r.blit(image, SDL_Rect{0, 0, 7, 1}, SDL_Rect{2, 1, 14, 1}, {255, 255, 255, fade});
+        for (int i = 0; i < 7; ++i) {
+            const uint32_t t = image.pixels[i];
+            const uint32_t a = (t >> 24) * fade / 255;
+            const uint32_t expected = a == 0 ? under : expectedBlend(under, t & 0xFFFFFF, a);
+            EXPECT_EQ(r.pixel(1 + i, 0), expected) << "fade " << int(fade) << ", texel " << i;
+            EXPECT_EQ(r.pixel(2 + 2 * i, 1), expected) << "scaled, fade " << int(fade) << ", texel " << i;
+            EXPECT_EQ(r.pixel(3 + 2 * i, 1), expected) << "scaled, fade " << int(fade) << ", texel " << i;
+        }
+        EXPECT_EQ(r.pixel(8, 0), under);
+        EXPECT_EQ(r.pixel(16, 1), under);
+    }
+}
+
+// The UI's rounded shapes: colour c at the coverage in an image's alpha times c's own alpha. Rows of
+// coverage mixing empty, edge and full pixels (long full runs, short ones, a leftover tail), opaque and
+// translucent colours, the shape partly off the frame.
+TEST(Raster, CoverageShapesBlendEachPixelByItsCoverageTimesTheColoursAlpha) {
+    const int w = 23;
+    RasterImage coverage(w, 3);
+    for (int x = 0; x < w; ++x) {
+        coverage.pixels[static_cast<size_t>(x)] = (x == 0 || x == w - 1 ? 0u
+                                                   : x < 3 || x > w - 4 ? 90u
+                                                                        : 255u)
+                                                  << 24;
+        coverage.pixels[static_cast<size_t>(w + x)] = static_cast<uint32_t>(x * 11 % 256) << 24;
+        coverage.pixels[static_cast<size_t>(2 * w + x)] = (x % 5 == 0 ? 0u : 255u) << 24;
+    }
+    const uint32_t under = 0x304050;
+    for (const uint8_t alpha : {uint8_t(255), uint8_t(140)}) {
+        for (const int left : {2, -5}) {
+            RasterBuffer buffer(30, 4);
+            Raster& r = buffer.raster();
+            r.clear({0x30, 0x40, 0x50, 255});
+            r.cover(coverage, SDL_Rect{left, 1, w, 3}, {220, 30, 120, alpha});
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const int cx = x - left, cy = y - 1;
+                    uint32_t expected = under;
+                    if (cx >= 0 && cx < w && cy >= 0 && cy < 3) {
+                        const uint32_t a =
+                            (coverage.pixels[static_cast<size_t>(cy * w + cx)] >> 24) * alpha / 255;
+                        if (a > 0) expected = expectedBlend(under, 0xDC1E78, a);
+                    }
+                    ASSERT_EQ(r.pixel(x, y), expected)
+                        << "alpha " << int(alpha) << ", placed at " << left << ", pixel " << x << "," << y;
+                }
+        }
+    }
 }
 
 // A small image stretched over many rows with a tint (a full-screen overlay): rows that share a texel row
