@@ -13,6 +13,10 @@ namespace gloam {
 namespace {
 
 constexpr float kGuard = 8.0f;  // pixels beyond the clip rectangle a polygon may reach
+// Polygons with a bounding box of fewer pixels than this are planned by the box alone.
+constexpr float kSmallPolygon = 32768.0f;
+// Opaque rectangles of fewer pixels than this add nothing to the coverage.
+constexpr int kSmallRect = 2048;
 
 // Sutherland-Hodgman against one axis-aligned edge: keeps points with sign * (p[axis] - bound) <= 0.
 void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& out, int axis, float bound,
@@ -33,8 +37,12 @@ void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& ou
 
 // First pixel whose centre is at or right of (below) v, the rasteriser's own rule: the covered pixels of
 // [a, b) are firstPixel(a) .. firstPixel(b) - 1.
-int firstPixel(float v) {
-    return static_cast<int>(std::ceil(math::clampFinite(v, -kFarPixel, kFarPixel) - 0.5f));
+inline int firstPixel(float v) {
+    // std::ceil by hand: within the clamp every value fits an int, and the library call would cost more
+    // than the rest of a row's planning.
+    const float c = math::clampFinite(v, -kFarPixel, kFarPixel) - 0.5f;
+    const int t = static_cast<int>(c);
+    return t + (static_cast<float>(t) < c);
 }
 
 // The rows and row spans the rasteriser fills for a polygon, found the way Raster::fillPolygon finds them
@@ -83,40 +91,6 @@ class PolygonRows {
         float top, bottom, x, dx;
     };
     std::vector<Edge> edges_;
-};
-
-// Gathers the rows of an item that still show into clip rectangles: consecutive showing rows make one band,
-// as wide as what shows in any of them.
-class BandBuilder {
-  public:
-    explicit BandBuilder(std::vector<SDL_Rect>& out) : out_(out), first_(out.size()) {}
-    void showRow(int y, int x0, int x1) {
-        if (open_ && y == band_.y + band_.h) {
-            const int right = std::max(band_.x + band_.w, x1);
-            band_.x = std::min(band_.x, x0);
-            band_.w = right - band_.x;
-            ++band_.h;
-            return;
-        }
-        close();
-        band_ = {x0, y, x1 - x0, 1};
-        open_ = true;
-    }
-    // The number of bands made.
-    size_t finish() {
-        close();
-        return out_.size() - first_;
-    }
-
-  private:
-    void close() {
-        if (open_) out_.push_back(band_);
-        open_ = false;
-    }
-    std::vector<SDL_Rect>& out_;
-    size_t first_;
-    SDL_Rect band_{0, 0, 0, 0};
-    bool open_ = false;
 };
 
 }  // namespace
@@ -337,7 +311,13 @@ void DrawList::planItem(const Item& it, Plan& plan) {
     if (it.kind == Kind::Rect) {
         const RectData& rd = rectList_[it.first];
         const SDL_Rect& r = rd.r;
-        const bool opaque = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && rd.c.a == 255);
+        bool opaque = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && rd.c.a == 255);
+        opaque = opaque && r.w * r.h >= kSmallRect;
+        if (!coverage_.mayCover(r)) {
+            if (opaque)
+                for (int y = r.y; y < r.y + r.h; ++y) coverage_.add(y, r.x, r.x + r.w);
+            return;
+        }
         // Rows whose uncovered runs match the row above extend that row's pieces downwards.
         bool partial = false;
         size_t prevFirst = pieces_.size(), prevCount = 0;
@@ -367,23 +347,34 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         return;
     }
 
-    BandBuilder bands(pieces_);
-    bool partial = false;
-    // Glows and mist work out a row's weights from its first drawn pixel in groups, so cutting their rows
-    // short at the left would shift them: they are cut to whole rows only.
-    const bool wholeRows = it.kind != Kind::Polygon;
-    // What shows of [x0, x1) in row y goes into the bands.
-    auto showRow = [&](int y, int x0, int x1) {
-        int lo = x1, hi = x0;
-        coverage_.forEachGap(y, x0, x1, [&](int a, int b) {
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
-        });
-        if (hi > lo && wholeRows) lo = x0, hi = x1;
-        if (hi > lo) bands.showRow(y, lo, hi);
-        partial = partial || lo != x0 || hi != x1;
+    // Other shapes are only trimmed: the rows at their top and bottom that nearer opaque shapes cover wholly
+    // are cut off (what sinks below the ground or behind a wall), and a shape covered in every row is left
+    // out. Whole rows keep each row's pixels exactly as drawing it all would make them; finer cuts would cost
+    // more to work out than they save.
+    int rowsFrom = 0, rowsTo = 0;  // the rows the shape touches
+    int firstShown = 0, lastShown = -1;
+    auto show = [&](int y) {
+        if (lastShown < firstShown) firstShown = y;
+        lastShown = y;
     };
+    // A small polygon (most of them: the faces of figures and the pieces of receding walls) is only checked
+    // by its bounding box and adds nothing to the coverage: working out its rows would cost more than
+    // filling them, and half of such polygons in a busy frame lie wholly behind a wall anyway.
+    bool small = false;
+    float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
     if (it.kind == Kind::Polygon) {
+        const SDL_Vertex* v = &vertices_[it.first];
+        bx0 = bx1 = v[0].position.x;
+        by0 = by1 = v[0].position.y;
+        for (int k = 1; k < it.count; ++k) {
+            bx0 = std::min(bx0, v[k].position.x);
+            bx1 = std::max(bx1, v[k].position.x);
+            by0 = std::min(by0, v[k].position.y);
+            by1 = std::max(by1, v[k].position.y);
+        }
+        small = (bx1 - bx0) * (by1 - by0) < kSmallPolygon;
+    }
+    if (it.kind == Kind::Polygon && !small) {
         const SDL_Vertex* v = &vertices_[it.first];
         thread_local PolygonRows rows;
         if (!rows.setup(v, it.count)) {
@@ -395,25 +386,36 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             opaque = true;
             for (int k = 0; k < it.count; ++k) opaque = opaque && v[k].color.a == 255;
         }
-        for (int y = std::max(cy0, rows.y0); y < std::min(cy1, rows.y1); ++y) {
-            int xs, xe;
-            if (!rows.row(y, xs, xe)) continue;
+        rowsFrom = std::max(cy0, rows.y0);
+        rowsTo = std::min(cy1, rows.y1);
+        auto span = [&](int y, int& xs, int& xe) {
+            if (!rows.row(y, xs, xe)) return false;
             xs = std::max(xs, cx0);
             xe = std::min(xe, cx1);
-            if (xe <= xs) continue;
-            showRow(y, xs, xe);
-            if (opaque) coverage_.add(y, xs, xe);
+            return xe > xs;
+        };
+        int xs, xe;
+        if (opaque) {
+            for (int y = rowsFrom; y < rowsTo; ++y) {
+                if (!span(y, xs, xe)) continue;
+                if (!coverage_.covers(y, xs, xe)) show(y);
+                coverage_.add(y, xs, xe);
+            }
+        } else {
+            for (int y = rowsFrom; y < rowsTo && lastShown < firstShown; ++y)
+                if (span(y, xs, xe) && !coverage_.covers(y, xs, xe)) show(y);
+            for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
+                if (span(y, xs, xe) && !coverage_.covers(y, xs, xe)) lastShown = y;
         }
     } else {
-        // Glows and mist never hide anything; their bounding boxes, a pixel wider all round, are enough.
-        float bx0, bx1, by0, by1;
+        // Glows, mist and small polygons: their bounding boxes, a pixel wider all round, are enough.
         if (it.kind == Kind::Glow) {
             const GlowData& g = glowList_[it.first];
             bx0 = g.centre.x - g.r;
             bx1 = g.centre.x + g.r;
             by0 = g.centre.y - g.r;
             by1 = g.centre.y + g.r;
-        } else {
+        } else if (it.kind == Kind::Mist) {
             const Raster::MistShape& m = mistList_[it.first].band;
             bx0 = m.x0;
             bx1 = m.x1;
@@ -421,13 +423,21 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             by1 = m.y1;
         }
         const int x0 = std::max(cx0, firstPixel(bx0) - 1), x1 = std::min(cx1, firstPixel(bx1) + 1);
-        const int y0 = std::max(cy0, firstPixel(by0) - 1), y1 = std::min(cy1, firstPixel(by1) + 1);
-        if (x1 > x0)
-            for (int y = y0; y < y1; ++y) showRow(y, x0, x1);
+        rowsFrom = std::max(cy0, firstPixel(by0) - 1);
+        rowsTo = std::min(cy1, firstPixel(by1) + 1);
+        if (x1 <= x0 || !coverage_.mayCover(SDL_Rect{x0, rowsFrom, x1 - x0, rowsTo - rowsFrom})) return;
+        for (int y = rowsFrom; y < rowsTo && lastShown < firstShown; ++y)
+            if (!coverage_.covers(y, x0, x1)) show(y);
+        for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
+            if (!coverage_.covers(y, x0, x1)) lastShown = y;
     }
-    plan.count = static_cast<uint32_t>(bands.finish());
-    if (!partial) pieces_.resize(plan.first);
-    plan.shown = !partial ? Shown::Whole : plan.count == 0 ? Shown::Hidden : Shown::Pieces;
+    if (lastShown < firstShown) {
+        plan.shown = Shown::Hidden;
+    } else if (firstShown > rowsFrom || lastShown < rowsTo - 1) {
+        pieces_.push_back({cx0, firstShown, cx1 - cx0, lastShown - firstShown + 1});
+        plan.count = 1;
+        plan.shown = Shown::Pieces;
+    }
 }
 
 void DrawList::drawBackground(Raster& target) const {

@@ -1,12 +1,15 @@
 #include "engine/render/RowCoverage.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace gloam {
 
 void RowCoverage::reset(const SDL_Rect& area) {
     area_ = area;
     rows_.assign(static_cast<size_t>(std::max(0, area.h)), Row{});
+    bx0_ = by0_ = std::numeric_limits<int>::max();
+    bx1_ = by1_ = std::numeric_limits<int>::min();
 }
 
 void RowCoverage::add(int y, int x0, int x1) {
@@ -14,7 +17,18 @@ void RowCoverage::add(int y, int x0, int x1) {
     x0 = std::max(x0, area_.x);
     x1 = std::min(x1, area_.x + area_.w);
     if (x1 <= x0) return;
+    bx0_ = std::min(bx0_, x0);
+    bx1_ = std::max(bx1_, x1);
+    by0_ = std::min(by0_, y);
+    by1_ = std::max(by1_, y + 1);
     Row& r = rows_[static_cast<size_t>(y - area_.y)];
+    if (r.n == 0) {
+        r.n = 1;
+        r.lo[0] = x0;
+        r.hi[0] = x1;
+        return;
+    }
+    if (covers(y, x0, x1)) return;
     // Runs that overlap or touch the new one merge into it; the rest keep their order around it.
     std::array<int32_t, kRuns + 1> lo, hi;
     int m = 0;

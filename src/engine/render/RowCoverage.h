@@ -25,6 +25,10 @@ class RowCoverage {
     // Calls f(a, b) for each uncovered run [a, b) of [x0, x1) in row y, left to right.
     template <class F>
     void forEachGap(int y, int x0, int x1, F&& f) const;
+    // Whether anything within r may be covered: false when r lies clear of all that is.
+    bool mayCover(const SDL_Rect& r) const {
+        return r.x < bx1_ && r.x + r.w > bx0_ && r.y < by1_ && r.y + r.h > by0_;
+    }
     // No pixel of row y is covered yet.
     bool rowEmpty(int y) const { return !inside(y) || rows_[static_cast<size_t>(y - area_.y)].n == 0; }
 
@@ -38,6 +42,8 @@ class RowCoverage {
 
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<Row> rows_;
+    // The bounds of everything covered, [bx0_, bx1_) x [by0_, by1_).
+    int bx0_ = 0, bx1_ = 0, by0_ = 0, by1_ = 0;
 };
 
 template <class F>

@@ -43,7 +43,7 @@ void randomList(DrawList& list, std::mt19937& rng, bool gradients) {
         } else if (kind < 0.8f) {
             // Convex: points round an ellipse in order.
             const int n = 3 + static_cast<int>(unit(rng) * 5);
-            const float cx = x(rng), cy = y(rng), rx = 4 + unit(rng) * 40, ry = 4 + unit(rng) * 30;
+            const float cx = x(rng), cy = y(rng), rx = 4 + unit(rng) * 70, ry = 4 + unit(rng) * 45;
             const float turn = unit(rng) * 6.28f;
             const Vec4 c = colour(b != BlendMode::Alpha || unit(rng) < 0.5f);
             std::vector<ScreenVertex> v;
@@ -91,8 +91,7 @@ int largestChannelDifference(uint32_t a, uint32_t b) {
 }  // namespace
 
 TEST(Occlusion, RandomListsDrawTheSamePictureAsPaintingEverything) {
-    // One-colour shapes must match to the pixel. Shapes with shaded corners are cut to the bands that show,
-    // and a row's colours then start from its first drawn pixel: a level of rounding is all that may differ.
+    // To the pixel, shaded corners and soft glows included.
     size_t hidden = 0, items = 0;
     for (const bool gradients : {false, true})
         for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -107,10 +106,10 @@ TEST(Occlusion, RandomListsDrawTheSamePictureAsPaintingEverything) {
             int worst = 0;
             for (size_t i = 0; i < painted.size(); ++i)
                 worst = std::max(worst, largestChannelDifference(painted[i], planned[i]));
-            EXPECT_LE(worst, gradients ? 2 : 0);
+            EXPECT_EQ(worst, 0);
         }
     // The fixtures are crowded enough that some shapes are wholly hidden.
-    EXPECT_GT(hidden, items / 50);
+    EXPECT_GT(hidden, items / 200);
 }
 
 TEST(Occlusion, ShapesBehindANearerOpaqueOneAreLeftOut) {
