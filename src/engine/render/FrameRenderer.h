@@ -22,6 +22,7 @@ struct Grading {
     Color filter = Color::white();
     float saturation = 1;  // 0 grey, 1 unchanged
     Vec3 apply(const Vec3& rgb) const;
+    bool operator==(const Grading&) const = default;
 };
 
 // Everything about the frame that does not change from one renderer to the next.
@@ -95,6 +96,12 @@ class FrameRenderer {
 
     FrameEnv env_;
     SDL_Rect clip_{0, 0, 0, 0};
+    // The last sky's colours and its graded rows.
+    struct Sky {
+        Color top, bottom;
+        Grading grading;
+        std::vector<SDL_Color> rows;
+    } sky_;
     DrawList list_;
     std::vector<Vec3> world_, viewPts_;
     std::vector<const Light*> meshLights_;
