@@ -54,12 +54,14 @@ void Node::setParent(Node* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     parent->children_.push_back(std::move(self));
+    moved();
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
         const Vec3 ps = parent->lossyScale();
         localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                            ps.z != 0 ? scale.z / ps.z : scale.z);
+        moved();
     }
     updateActiveInHierarchy(parent->activeInHierarchy_);
 }
@@ -125,10 +127,21 @@ Mat4 Node::localMatrix() const {
     return m;
 }
 
-Mat4 Node::localToWorldMatrix() const {
-    Mat4 m = localMatrix();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+void Node::moved() {
+    worldStale_ = true;
+    // Every node below, even one already stale: a stale node's children may have been refreshed since.
+    for (auto& c : children_) c->moved();
+}
+
+const Mat4& Node::localToWorldMatrix() const {
+    if (worldStale_) {
+        // Multiplied up the chain as ever, so a cached matrix is bit for bit the one computed afresh.
+        Mat4 m = localMatrix();
+        for (const Node* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+        worldMatrix_ = m;
+        worldStale_ = false;
+    }
+    return worldMatrix_;
 }
 
 Mat4 Node::worldToLocalMatrix() const {
@@ -142,6 +155,7 @@ Vec3 Node::position() const {
 
 void Node::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)) : p;
+    moved();
 }
 
 Quat Node::rotation() const {
@@ -152,6 +166,7 @@ Quat Node::rotation() const {
 
 void Node::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    moved();
 }
 
 Vec3 Node::lossyScale() const {
@@ -178,9 +193,10 @@ void Node::translate(const Vec3& d, Space space) {
 }
 
 void Node::rotate(const Vec3& e, Space space) {
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * eulerToQuat(e));
-    else
+        moved();
+    } else
         setRotation(eulerToQuat(e) * rotation());
 }
 

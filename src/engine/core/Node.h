@@ -57,13 +57,25 @@ class Node final : public Object {
 
     // Transform: local values relative to the parent, world values derived.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = eulerToQuat(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = eulerToQuat(e);
+        moved();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& p);
@@ -79,7 +91,8 @@ class Node final : public Object {
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    // Kept from one call to the next until this node or one above it moves: most of a level never does.
+    const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
@@ -144,6 +157,8 @@ class Node final : public Object {
         for (auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     void updateActiveInHierarchy(bool parentActive);
+    // The local transform or the parent changed: the world matrices of this node and all below are stale.
+    void moved();
 
     World* world_;
     std::string name_;
@@ -159,6 +174,8 @@ class Node final : public Object {
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace gloam

@@ -84,6 +84,7 @@ void PoseInterpolation::apply(float alpha) {
             e.keptRot = n->localRotation_;
             n->localPosition_ = pos;
             n->localRotation_ = rot;
+            n->moved();
             e.applied = true;
         }
         e.shown = n->position();
@@ -98,6 +99,7 @@ void PoseInterpolation::restore() {
         if (Node* n = e.node.get()) {
             n->localPosition_ = e.keptPos;
             n->localRotation_ = e.keptRot;
+            n->moved();
         }
     }
 }

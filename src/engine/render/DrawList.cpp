@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/Math.h"
 #include "engine/render/Raster.h"
@@ -11,6 +13,10 @@ namespace gloam {
 namespace {
 
 constexpr float kGuard = 8.0f;  // pixels beyond the clip rectangle a polygon may reach
+// Polygons with a bounding box of fewer pixels than this are planned by the box alone.
+constexpr float kSmallPolygon = 32768.0f;
+// Opaque rectangles of fewer pixels than this add nothing to the coverage.
+constexpr int kSmallRect = 2048;
 
 // Sutherland-Hodgman against one axis-aligned edge: keeps points with sign * (p[axis] - bound) <= 0.
 void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& out, int axis, float bound,
@@ -29,6 +35,64 @@ void clipEdge(const std::vector<ScreenVertex>& in, std::vector<ScreenVertex>& ou
     }
 }
 
+// First pixel whose centre is at or right of (below) v, the rasteriser's own rule: the covered pixels of
+// [a, b) are firstPixel(a) .. firstPixel(b) - 1.
+inline int firstPixel(float v) {
+    // std::ceil by hand: within the clamp every value fits an int, and the library call would cost more
+    // than the rest of a row's planning.
+    const float c = math::clampFinite(v, -kFarPixel, kFarPixel) - 0.5f;
+    const int t = static_cast<int>(c);
+    return t + (static_cast<float>(t) < c);
+}
+
+// The rows and row spans the rasteriser fills for a polygon, found the way Raster::fillPolygon finds them
+// (pixel centres, each edge taken top to bottom, the extreme crossings of a row), so a plan built from them
+// leaves out exactly the pixels the polygon would have painted.
+class PolygonRows {
+  public:
+    // False when the rasteriser would draw nothing.
+    bool setup(const SDL_Vertex* v, int n) {
+        edges_.clear();
+        float minY = v[0].position.y, maxY = minY;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Vertex* a = &v[i];
+            const SDL_Vertex* b = &v[(i + 1) % n];
+            minY = std::min(minY, a->position.y);
+            maxY = std::max(maxY, a->position.y);
+            if (a->position.y > b->position.y) std::swap(a, b);
+            const float h = b->position.y - a->position.y;
+            if (!(h > 0)) continue;
+            edges_.push_back(
+                {a->position.y, b->position.y, a->position.x, (b->position.x - a->position.x) / h});
+        }
+        y0 = firstPixel(minY);
+        y1 = firstPixel(maxY);
+        return maxY > minY && edges_.size() >= 2;
+    }
+    // The pixels [xs, xe) of row y; false when the row is empty.
+    bool row(int y, int& xs, int& xe) const {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float xl = std::numeric_limits<float>::infinity(), xr = -xl;
+        for (const Edge& e : edges_) {
+            if (!(yc >= e.top && yc < e.bottom)) continue;
+            const float x = e.x + (yc - e.top) * e.dx;
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (!(xr > xl)) return false;
+        xs = firstPixel(xl);
+        xe = firstPixel(xr);
+        return xe > xs;
+    }
+    int y0 = 0, y1 = 0;
+
+  private:
+    struct Edge {
+        float top, bottom, x, dx;
+    };
+    std::vector<Edge> edges_;
+};
+
 }  // namespace
 
 SDL_Color DrawList::toColor(const Vec4& c) {
@@ -43,6 +107,7 @@ void DrawList::begin(const SDL_Rect& clip) {
     rectList_.clear();
     glowList_.clear();
     mistList_.clear();
+    background_.clear();
     rects_ = 0;
     polygonPixels_ = 0;
 }
@@ -124,8 +189,8 @@ void DrawList::addPolygon(const ScreenVertex* v, int n, float depth, BlendMode b
 
 void DrawList::pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth,
                            BlendMode blend) {
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(vertices_.size()),
-                      static_cast<uint16_t>(count), static_cast<uint8_t>(blend), Kind::Polygon});
+    items_.push_back({depth, static_cast<uint32_t>(vertices_.size()), static_cast<uint16_t>(count),
+                      static_cast<uint8_t>(blend), Kind::Polygon});
     const SDL_Color one = uniform ? toColor(*uniform) : SDL_Color{};
     for (int i = 0; i < count; ++i)
         vertices_.push_back({{poly[i].p.x, poly[i].p.y}, uniform ? one : toColor(poly[i].c), {0, 0}});
@@ -144,11 +209,8 @@ void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colou
     y1 = std::clamp(y1, ly, hy);
     // Pixel centres inside [x0, x1) are covered, as the triangle rasteriser would cover them, so neighbouring
     // rectangles tile without gaps or double blending.
-    auto pixel = [](float v) {
-        return static_cast<int>(std::ceil(math::clampFinite(v, -kFarPixel, kFarPixel) - 0.5f));
-    };
-    int ix0 = pixel(x0), iy0 = pixel(y0);
-    int ix1 = pixel(x1), iy1 = pixel(y1);
+    int ix0 = firstPixel(x0), iy0 = firstPixel(y0);
+    int ix1 = firstPixel(x1), iy1 = firstPixel(y1);
     ix0 = std::max(ix0, clip_.x);
     iy0 = std::max(iy0, clip_.y);
     ix1 = std::min(ix1, clip_.x + clip_.w);
@@ -156,8 +218,8 @@ void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colou
     if (ix1 <= ix0 || iy1 <= iy0) return;
     const SDL_Color c = toColor(colour);
     if (blend != BlendMode::Opaque && c.a == 0) return;
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(rectList_.size()), 0,
-                      static_cast<uint8_t>(blend), Kind::Rect});
+    items_.push_back(
+        {depth, static_cast<uint32_t>(rectList_.size()), 0, static_cast<uint8_t>(blend), Kind::Rect});
     rectList_.push_back({{ix0, iy0, ix1 - ix0, iy1 - iy0}, c});
     ++rects_;
 }
@@ -169,8 +231,8 @@ void DrawList::addGlow(const Vec2& centre, float r, const Vec4& colour, float de
         return;
     const SDL_Color c = toColor(colour);
     if (c.a == 0) return;
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(glowList_.size()), 0,
-                      static_cast<uint8_t>(blend), Kind::Glow});
+    items_.push_back(
+        {depth, static_cast<uint32_t>(glowList_.size()), 0, static_cast<uint8_t>(blend), Kind::Glow});
     glowList_.push_back({centre, r, c});
 }
 
@@ -180,34 +242,232 @@ void DrawList::addMist(const Raster::MistShape& band, const Vec4& colour, float 
         return;
     const SDL_Color c = toColor(colour);
     if (c.a == 0) return;
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), static_cast<uint32_t>(mistList_.size()), 0,
-                      static_cast<uint8_t>(blend), Kind::Mist});
+    items_.push_back(
+        {depth, static_cast<uint32_t>(mistList_.size()), 0, static_cast<uint8_t>(blend), Kind::Mist});
     mistList_.push_back({band, c});
 }
 
+void DrawList::sortItems() {
+    order_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        // The depth's bits made to order as unsigned numbers do (+0 for -0, which compares equal to it), then
+        // flipped so that farther comes first; the index breaks ties in insertion order.
+        uint32_t bits;
+        const float d = items_[i].depth + 0.0f;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        order_[i] = (static_cast<uint64_t>(~bits) << 32) | i;
+    }
+    // Renderers queue their faces in a steady order, so the list often comes already sorted.
+    if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
+}
+
 void DrawList::submit(Raster& target) {
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.seq < b.seq;
-    });
-    for (const Item& it : items_) {
-        const auto blend = static_cast<BlendMode>(it.blend);
-        switch (it.kind) {
-            case Kind::Polygon:
-                target.fillPolygon(&vertices_[it.first], it.count, blend);
-                break;
-            case Kind::Rect:
-                target.fillRect(rectList_[it.first].r, rectList_[it.first].c, blend);
-                break;
-            case Kind::Glow: {
-                const GlowData& g = glowList_[it.first];
-                target.glow(g.centre.x, g.centre.y, g.r, g.c, blend);
-                break;
-            }
-            case Kind::Mist:
-                target.mist(mistList_[it.first].band, mistList_[it.first].c, blend);
-                break;
+    sortItems();
+    hidden_ = 0;
+    plans_.assign(items_.size(), Plan{});
+    pieces_.clear();
+    coverage_.reset(clip_);
+    if (occlusion_) {
+        for (size_t k = order_.size(); k-- > 0;) {
+            const auto i = static_cast<uint32_t>(order_[k]);
+            planItem(items_[i], plans_[i]);
+            hidden_ += plans_[i].shown == Shown::Hidden;
         }
+    }
+    drawBackground(target);
+    const SDL_Rect clip = target.clip();
+    for (const uint64_t key : order_) {
+        const auto i = static_cast<uint32_t>(key);
+        const Item& it = items_[i];
+        const Plan& plan = plans_[i];
+        if (plan.shown == Shown::Whole) {
+            drawItem(target, it);
+            continue;
+        }
+        if (plan.shown == Shown::Hidden) continue;
+        const auto blend = static_cast<BlendMode>(it.blend);
+        if (it.kind == Kind::Rect) {
+            for (uint32_t p = plan.first; p < plan.first + plan.count; ++p)
+                target.fillRect(pieces_[p], rectList_[it.first].c, blend);
+            continue;
+        }
+        for (uint32_t p = plan.first; p < plan.first + plan.count; ++p) {
+            SDL_Rect band;
+            if (!SDL_IntersectRect(&pieces_[p], &clip, &band)) continue;
+            target.setClip(&band);
+            drawItem(target, it);
+        }
+        target.setClip(&clip);
+    }
+}
+
+void DrawList::planItem(const Item& it, Plan& plan) {
+    const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    const int cy0 = clip_.y, cy1 = clip_.y + clip_.h;
+    const auto blend = static_cast<BlendMode>(it.blend);
+    plan.first = static_cast<uint32_t>(pieces_.size());
+
+    if (it.kind == Kind::Rect) {
+        const RectData& rd = rectList_[it.first];
+        const SDL_Rect& r = rd.r;
+        bool opaque = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && rd.c.a == 255);
+        opaque = opaque && r.w * r.h >= kSmallRect;
+        if (!coverage_.mayCover(r)) {
+            if (opaque)
+                for (int y = r.y; y < r.y + r.h; ++y) coverage_.add(y, r.x, r.x + r.w);
+            return;
+        }
+        // Rows whose uncovered runs match the row above extend that row's pieces downwards.
+        bool partial = false;
+        size_t prevFirst = pieces_.size(), prevCount = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t rowFirst = pieces_.size();
+            coverage_.forEachGap(y, r.x, r.x + r.w, [&](int a, int b) {
+                pieces_.push_back({a, y, b - a, 1});
+            });
+            const size_t rowCount = pieces_.size() - rowFirst;
+            partial = partial || rowCount != 1 || pieces_[rowFirst].w != r.w;
+            bool same = rowCount == prevCount && rowCount > 0;
+            for (size_t k = 0; same && k < rowCount; ++k)
+                same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
+                       pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
+            if (same) {
+                for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
+                pieces_.resize(rowFirst);
+            } else {
+                prevFirst = rowFirst;
+                prevCount = rowCount;
+            }
+            if (opaque) coverage_.add(y, r.x, r.x + r.w);
+        }
+        plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
+        if (!partial) pieces_.resize(plan.first);
+        plan.shown = !partial ? Shown::Whole : plan.count == 0 ? Shown::Hidden : Shown::Pieces;
+        return;
+    }
+
+    // Other shapes are only trimmed: the rows at their top and bottom that nearer opaque shapes cover wholly
+    // are cut off (what sinks below the ground or behind a wall), and a shape covered in every row is left
+    // out. Whole rows keep each row's pixels exactly as drawing it all would make them; finer cuts would cost
+    // more to work out than they save.
+    int rowsFrom = 0, rowsTo = 0;  // the rows the shape touches
+    int firstShown = 0, lastShown = -1;
+    auto show = [&](int y) {
+        if (lastShown < firstShown) firstShown = y;
+        lastShown = y;
+    };
+    // A small polygon (most of them: the faces of figures and the pieces of receding walls) is only checked
+    // by its bounding box and adds nothing to the coverage: working out its rows would cost more than
+    // filling them, and half of such polygons in a busy frame lie wholly behind a wall anyway.
+    bool small = false;
+    float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    if (it.kind == Kind::Polygon) {
+        const SDL_Vertex* v = &vertices_[it.first];
+        bx0 = bx1 = v[0].position.x;
+        by0 = by1 = v[0].position.y;
+        for (int k = 1; k < it.count; ++k) {
+            bx0 = std::min(bx0, v[k].position.x);
+            bx1 = std::max(bx1, v[k].position.x);
+            by0 = std::min(by0, v[k].position.y);
+            by1 = std::max(by1, v[k].position.y);
+        }
+        small = (bx1 - bx0) * (by1 - by0) < kSmallPolygon;
+    }
+    if (it.kind == Kind::Polygon && !small) {
+        const SDL_Vertex* v = &vertices_[it.first];
+        thread_local PolygonRows rows;
+        if (!rows.setup(v, it.count)) {
+            plan.shown = Shown::Hidden;
+            return;
+        }
+        bool opaque = blend == BlendMode::Opaque;
+        if (blend == BlendMode::Alpha) {
+            opaque = true;
+            for (int k = 0; k < it.count; ++k) opaque = opaque && v[k].color.a == 255;
+        }
+        rowsFrom = std::max(cy0, rows.y0);
+        rowsTo = std::min(cy1, rows.y1);
+        auto span = [&](int y, int& xs, int& xe) {
+            if (!rows.row(y, xs, xe)) return false;
+            xs = std::max(xs, cx0);
+            xe = std::min(xe, cx1);
+            return xe > xs;
+        };
+        int xs, xe;
+        if (opaque) {
+            for (int y = rowsFrom; y < rowsTo; ++y) {
+                if (!span(y, xs, xe)) continue;
+                if (!coverage_.covers(y, xs, xe)) show(y);
+                coverage_.add(y, xs, xe);
+            }
+        } else {
+            for (int y = rowsFrom; y < rowsTo && lastShown < firstShown; ++y)
+                if (span(y, xs, xe) && !coverage_.covers(y, xs, xe)) show(y);
+            for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
+                if (span(y, xs, xe) && !coverage_.covers(y, xs, xe)) lastShown = y;
+        }
+    } else {
+        // Glows, mist and small polygons: their bounding boxes, a pixel wider all round, are enough.
+        if (it.kind == Kind::Glow) {
+            const GlowData& g = glowList_[it.first];
+            bx0 = g.centre.x - g.r;
+            bx1 = g.centre.x + g.r;
+            by0 = g.centre.y - g.r;
+            by1 = g.centre.y + g.r;
+        } else if (it.kind == Kind::Mist) {
+            const Raster::MistShape& m = mistList_[it.first].band;
+            bx0 = m.x0;
+            bx1 = m.x1;
+            by0 = m.y0 - std::max(0.0f, m.waveHeight);
+            by1 = m.y1;
+        }
+        const int x0 = std::max(cx0, firstPixel(bx0) - 1), x1 = std::min(cx1, firstPixel(bx1) + 1);
+        rowsFrom = std::max(cy0, firstPixel(by0) - 1);
+        rowsTo = std::min(cy1, firstPixel(by1) + 1);
+        if (x1 <= x0 || !coverage_.mayCover(SDL_Rect{x0, rowsFrom, x1 - x0, rowsTo - rowsFrom})) return;
+        for (int y = rowsFrom; y < rowsTo && lastShown < firstShown; ++y)
+            if (!coverage_.covers(y, x0, x1)) show(y);
+        for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
+            if (!coverage_.covers(y, x0, x1)) lastShown = y;
+    }
+    if (lastShown < firstShown) {
+        plan.shown = Shown::Hidden;
+    } else if (firstShown > rowsFrom || lastShown < rowsTo - 1) {
+        pieces_.push_back({cx0, firstShown, cx1 - cx0, lastShown - firstShown + 1});
+        plan.count = 1;
+        plan.shown = Shown::Pieces;
+    }
+}
+
+void DrawList::drawBackground(Raster& target) const {
+    const int rows = std::min(clip_.h, static_cast<int>(background_.size()));
+    for (int k = 0; k < rows; ++k) {
+        const int y = clip_.y + k;
+        const SDL_Color c = background_[static_cast<size_t>(k)];
+        coverage_.forEachGap(y, clip_.x, clip_.x + clip_.w, [&](int a, int b) {
+            target.fillRect(SDL_Rect{a, y, b - a, 1}, c, BlendMode::Opaque);
+        });
+    }
+}
+
+void DrawList::drawItem(Raster& target, const Item& it) const {
+    const auto blend = static_cast<BlendMode>(it.blend);
+    switch (it.kind) {
+        case Kind::Polygon:
+            target.fillPolygon(&vertices_[it.first], it.count, blend);
+            break;
+        case Kind::Rect:
+            target.fillRect(rectList_[it.first].r, rectList_[it.first].c, blend);
+            break;
+        case Kind::Glow: {
+            const GlowData& g = glowList_[it.first];
+            target.glow(g.centre.x, g.centre.y, g.r, g.c, blend);
+            break;
+        }
+        case Kind::Mist:
+            target.mist(mistList_[it.first].band, mistList_[it.first].c, blend);
+            break;
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The painter's list of one camera's frame: screen-space polygons and rectangles with a depth each, drawn far
 // to near into the frame's raster (polygons that stay axis-aligned rectangles on screen, the common case of a
-// side view, are kept as rectangles, the cheapest thing to fill).
+// side view, are kept as rectangles, the cheapest thing to fill). Before drawing, the list is walked near to
+// far to find what nearer opaque shapes will paint over: those pixels are not filled at all, and a shape
+// wholly behind others is not drawn. The picture is the one painting everything far to near would give.
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Raster.h"
+#include "engine/render/RowCoverage.h"
 
 namespace gloam {
 
@@ -33,10 +36,18 @@ class DrawList {
     // A band of mist (Raster::mist).
     void addMist(const Raster::MistShape& band, const Vec4& colour, float depth, BlendMode blend);
 
+    // One colour per row of the clip rectangle (top first) painted under everything, where nothing opaque
+    // covers it: the sky. Cleared by begin.
+    std::vector<SDL_Color>& background() { return background_; }
+
     // Sorts far to near (ties keep insertion order, so results never depend on the sort) and draws.
     void submit(Raster& target);
+    // Off draws every item whole, far to near: the plain painter's algorithm, to compare against.
+    void setOcclusion(bool on) { occlusion_ = on; }
 
     size_t itemCount() const { return items_.size(); }
+    // Items of the last submit left out because nearer opaque shapes hid them.
+    size_t hiddenCount() const { return hidden_; }
     size_t rectCount() const { return rects_; }
     // Bounding-box pixels of the polygons queued (a measure of the fill work).
     double polygonPixels() const { return polygonPixels_; }
@@ -45,13 +56,23 @@ class DrawList {
     enum class Kind : uint8_t { Polygon, Rect, Glow, Mist };
     struct Item {
         float depth;
-        uint32_t seq;
         uint32_t first;  // polygons: first vertex; others: index into their list
         uint16_t count;  // polygon vertex count
         uint8_t blend;
         Kind kind;
     };
+    // How much of an item the last submit drew: all of it, nothing, or the pieces
+    // [first, first + count) of pieces_ (rectangles to fill for a rectangle, clip rectangles for the rest).
+    enum class Shown : uint8_t { Whole, Hidden, Pieces };
+    struct Plan {
+        uint32_t first = 0, count = 0;
+        Shown shown = Shown::Whole;
+    };
     static SDL_Color toColor(const Vec4& c);
+    void sortItems();
+    void planItem(const Item& it, Plan& plan);
+    void drawItem(Raster& target, const Item& it) const;
+    void drawBackground(Raster& target) const;
     void pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth, BlendMode blend);
 
     SDL_Rect clip_{0, 0, 0, 0};
@@ -75,6 +96,14 @@ class DrawList {
     std::vector<MistData> mistList_;
 
     std::vector<ScreenVertex> scratchA_, scratchB_;
+    std::vector<SDL_Color> background_;
+    // Sort keys: far to near in the high half, the item's index in the low one.
+    std::vector<uint64_t> order_;
+    std::vector<Plan> plans_;
+    std::vector<SDL_Rect> pieces_;
+    RowCoverage coverage_;
+    bool occlusion_ = true;
+    size_t hidden_ = 0;
     size_t rects_ = 0;
     double polygonPixels_ = 0;
 };

@@ -74,6 +74,7 @@ const Material& FrameRenderer::defaultMaterial() {
 
 void FrameRenderer::begin(const FrameEnv& env, const SDL_Rect& clip) {
     env_ = env;
+    clip_ = clip;
     list_.begin(clip);
 }
 
@@ -489,15 +490,23 @@ void FrameRenderer::drawWorldPolygon(const Vec3* points, int n, const Color& col
     emitPolygon(pts, cols, n, zsum / n + depthBias, blend);
 }
 
-void FrameRenderer::drawSky(Raster& target, const SDL_Rect& vp, const Color& top, const Color& bottom,
-                            const Grading& grading) {
-    auto q = [](float v) { return static_cast<Uint8>(math::clamp01(v) * 255.0f + 0.5f); };
-    for (int y = vp.y; y < vp.y + vp.h; ++y) {
-        const float t = (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(std::max(1, vp.h));
-        const Vec3 v = grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
-        target.fillRect(SDL_Rect{vp.x, y, vp.w, 1}, SDL_Color{q(v.x), q(v.y), q(v.z), 255},
-                        BlendMode::Opaque);
+void FrameRenderer::drawSky(const Color& top, const Color& bottom) {
+    const int h = std::max(0, clip_.h);
+    // The same sky under the same grading as last frame (the usual case) keeps its graded rows.
+    if (!(sky_.top == top && sky_.bottom == bottom && sky_.grading == env_.grading &&
+          sky_.rows.size() == static_cast<size_t>(h))) {
+        auto q = [](float v) { return static_cast<Uint8>(math::clamp01(v) * 255.0f + 0.5f); };
+        sky_.top = top;
+        sky_.bottom = bottom;
+        sky_.grading = env_.grading;
+        sky_.rows.resize(static_cast<size_t>(h));
+        for (int k = 0; k < h; ++k) {
+            const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(std::max(1, h));
+            const Vec3 v = env_.grading.apply(rgb(top) + (rgb(bottom) - rgb(top)) * t);
+            sky_.rows[static_cast<size_t>(k)] = SDL_Color{q(v.x), q(v.y), q(v.z), 255};
+        }
     }
+    list_.background().assign(sky_.rows.begin(), sky_.rows.end());
 }
 
 }  // namespace gloam

@@ -22,6 +22,7 @@ struct Grading {
     Color filter = Color::white();
     float saturation = 1;  // 0 grey, 1 unchanged
     Vec3 apply(const Vec3& rgb) const;
+    bool operator==(const Grading&) const = default;
 };
 
 // Everything about the frame that does not change from one renderer to the next.
@@ -69,9 +70,8 @@ class FrameRenderer {
                   float offset, const Color& colour);
     // A flat convex polygon in world space with one colour (projector decals).
     void drawWorldPolygon(const Vec3* points, int n, const Color& colour, BlendMode blend, float depthBias);
-    // The sky: a vertical gradient over the viewport, graded like everything else.
-    static void drawSky(Raster& target, const SDL_Rect& viewport, const Color& top, const Color& bottom,
-                        const Grading& grading);
+    // The sky: a vertical gradient over the clip rectangle, graded like everything else, under all the rest.
+    void drawSky(const Color& top, const Color& bottom);
     void submit(Raster& target) { list_.submit(target); }
 
     const FrameEnv& env() const { return env_; }
@@ -95,6 +95,13 @@ class FrameRenderer {
     void drawShadow(const Vec3& boundsMin, const Vec3& boundsMax);
 
     FrameEnv env_;
+    SDL_Rect clip_{0, 0, 0, 0};
+    // The last sky's colours and its graded rows.
+    struct Sky {
+        Color top, bottom;
+        Grading grading;
+        std::vector<SDL_Color> rows;
+    } sky_;
     DrawList list_;
     std::vector<Vec3> world_, viewPts_;
     std::vector<const Light*> meshLights_;

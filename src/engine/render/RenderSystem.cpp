@@ -253,19 +253,18 @@ void RenderSystem::renderCamera(Camera& cam, Raster& target) {
     target.setClip(&vp);
     const FrameEnv& env = makeEnv(cam, view);
 
+    frame_.begin(env, vp);
     switch (cam.clearFlags) {
         case CameraClear::Skybox:
-            FrameRenderer::drawSky(target, vp, cam.skyTopColor, cam.skyBottomColor, env.grading);
+            frame_.drawSky(cam.skyTopColor, cam.skyBottomColor);
             break;
         case CameraClear::SolidColor:
-            FrameRenderer::drawSky(target, vp, cam.backgroundColor, cam.backgroundColor, env.grading);
+            frame_.drawSky(cam.backgroundColor, cam.backgroundColor);
             break;
         case CameraClear::DepthOnly:
         case CameraClear::Nothing:
             break;
     }
-
-    frame_.begin(env, vp);
     const LayerMask mask = cam.cullingMask;
     for (MeshRenderer* m : meshes_)
         if (m->isActiveAndEnabled() && mask.contains(m->node().layer())) m->collect(frame_);
@@ -279,6 +278,7 @@ void RenderSystem::renderCamera(Camera& cam, Raster& target) {
     stats_.rects += frame_.list().rectCount();
     stats_.polygonPixels += frame_.list().polygonPixels();
     frame_.submit(target);
+    stats_.hidden += frame_.list().hiddenCount();
 }
 
 }  // namespace gloam

@@ -48,6 +48,7 @@ class RenderSystem : public System {
     // Figures of the last frame, for tests and the benchmark.
     struct Stats {
         size_t items = 0, rects = 0, cameras = 0;
+        size_t hidden = 0;  // items left out wholly behind nearer opaque ones
         double polygonPixels = 0;
     };
     const Stats& lastFrame() const { return stats_; }

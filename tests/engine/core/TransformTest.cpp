@@ -87,3 +87,74 @@ TEST(Transform, TranslateAndRotateInBothSpaces) {
     n->lookAt({0, 0, -10});
     expectNear(n->forward(), {0, 0, -1});
 }
+
+TEST(Transform, AKeptWorldMatrixFollowsEveryWayANodeOrOneAboveItMoves) {
+    // The grandchild's matrix is read (and kept) before each change, then compared with the product taken
+    // afresh: a change anywhere above that failed to reach it would leave the old matrix.
+    struct Case {
+        const char* name;
+        void (*change)(Node& grandparent, Node& parent, Node& other);
+    } cases[] = {
+        {"local position",
+         [](Node& g, Node&, Node&) {
+             g.setLocalPosition({1, 2, 3});
+         }},
+        {"local rotation",
+         [](Node& g, Node&, Node&) {
+             g.setLocalRotation(eulerToQuat({0, 90, 0}));
+         }},
+        {"local euler",
+         [](Node&, Node& p, Node&) {
+             p.setLocalEulerAngles({30, 0, 0});
+         }},
+        {"local scale",
+         [](Node& g, Node&, Node&) {
+             g.setLocalScale({2, 3, 4});
+         }},
+        {"world position",
+         [](Node&, Node& p, Node&) {
+             p.setPosition({-4, 0, 9});
+         }},
+        {"world rotation",
+         [](Node& g, Node&, Node&) {
+             g.setRotation(eulerToQuat({0, 0, 45}));
+         }},
+        {"translate",
+         [](Node& g, Node&, Node&) {
+             g.translate({0, 0, 2});
+         }},
+        {"rotate in self",
+         [](Node&, Node& p, Node&) {
+             p.rotate({0, 45, 0});
+         }},
+        {"look at",
+         [](Node& g, Node&, Node&) {
+             g.lookAt({5, 5, 5});
+         }},
+        {"new parent", [](Node&, Node& p, Node& o) { p.setParent(&o, false); }},
+        {"the new parent moving after",
+         [](Node&, Node& p, Node& o) {
+             p.setParent(&o);
+             o.setLocalPosition({0, 3, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Node* other = w.createNode("other");
+        other->setLocalPosition({7, -1, 2});
+        other->setLocalScale({0.5f, 1, 1});
+        Node* g = w.createNode("grandparent");
+        g->setLocalPosition({0, 1, 0});
+        Node* p = w.createNode("parent", g);
+        p->setLocalPosition({0, 0, 1});
+        Node* leaf = w.createNode("leaf", p);
+        leaf->setLocalPosition({1, 0, 0});
+        const Mat4 before = leaf->localToWorldMatrix();
+        c.change(*g, *p, *other);
+        Mat4 fresh = leaf->localMatrix();
+        for (const Node* n = leaf->parent(); n; n = n->parent()) fresh = n->localMatrix() * fresh;
+        EXPECT_NE(before, fresh);
+        EXPECT_EQ(leaf->localToWorldMatrix(), fresh);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The pixels of each row that nearer opaque shapes will paint, gathered near to far while a painter's list is
+// planned, so what lies wholly behind them is never filled: a side view stacks sky, hills, ground and walls
+// across the whole width, and without this most of the frame's pixels would be written several times over.
+//
+// Each row keeps a few disjoint runs. When a row would need more, its shortest run is forgotten: the coverage
+// only ever understates what is covered, so nothing that shows is skipped.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <SDL_rect.h>
+
+namespace gloam {
+
+class RowCoverage {
+  public:
+    // Nothing covered within area (pixels outside it never count as covered).
+    void reset(const SDL_Rect& area);
+
+    // Pixels [x0, x1) of row y will be painted by something nearer.
+    void add(int y, int x0, int x1);
+    // Every pixel of [x0, x1) in row y is covered.
+    bool covers(int y, int x0, int x1) const;
+    // Calls f(a, b) for each uncovered run [a, b) of [x0, x1) in row y, left to right.
+    template <class F>
+    void forEachGap(int y, int x0, int x1, F&& f) const;
+    // Whether anything within r may be covered: false when r lies clear of all that is.
+    bool mayCover(const SDL_Rect& r) const {
+        return r.x < bx1_ && r.x + r.w > bx0_ && r.y < by1_ && r.y + r.h > by0_;
+    }
+    // No pixel of row y is covered yet.
+    bool rowEmpty(int y) const { return !inside(y) || rows_[static_cast<size_t>(y - area_.y)].n == 0; }
+
+  private:
+    static constexpr int kRuns = 6;
+    struct Row {
+        uint8_t n = 0;
+        std::array<int32_t, kRuns> lo{}, hi{};  // sorted, disjoint and not touching
+    };
+    bool inside(int y) const { return y >= area_.y && y < area_.y + area_.h; }
+
+    SDL_Rect area_{0, 0, 0, 0};
+    std::vector<Row> rows_;
+    // The bounds of everything covered, [bx0_, bx1_) x [by0_, by1_).
+    int bx0_ = 0, bx1_ = 0, by0_ = 0, by1_ = 0;
+};
+
+template <class F>
+void RowCoverage::forEachGap(int y, int x0, int x1, F&& f) const {
+    if (x1 <= x0) return;
+    if (!inside(y)) {
+        f(x0, x1);
+        return;
+    }
+    const Row& r = rows_[static_cast<size_t>(y - area_.y)];
+    int at = x0;
+    for (int k = 0; k < r.n && at < x1; ++k) {
+        if (r.hi[k] <= at) continue;
+        if (r.lo[k] >= x1) break;
+        if (r.lo[k] > at) f(at, static_cast<int>(r.lo[k]));
+        at = r.hi[k];
+    }
+    if (at < x1) f(at, x1);
+}
+
+}  // namespace gloam
