@@ -88,7 +88,7 @@ class MenuFixture {
     }
 
     StoreSandbox sandbox;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
 };
 
 }  // namespace gloam::test
