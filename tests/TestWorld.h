@@ -43,6 +43,14 @@ class TestWorld {
     World world_;
 };
 
+// For tests that follow what happens rather than what is drawn: frames are simulated but not drawn, which is
+// most of a headless frame's time (the pixel tests, and the scene-drawing one, keep drawing).
+inline EngineOptions undrawn() {
+    EngineOptions options;
+    options.draw = false;
+    return options;
+}
+
 // The two stores pointed at a fresh folder for one test, configured with the cheapest key derivation.
 class StoreSandbox {
   public:

@@ -1,6 +1,7 @@
 #pragma once
 // The shipped main menu scene on fresh stores, a fresh device, advert provider and remote configuration, with
 // empty stand-ins for the scenes its buttons lead to.
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -55,10 +56,13 @@ class MenuFixture {
         tw->scenes().loadSceneNow(SceneIndex::MainMenu);
         tw.step();
     }
-    // Steps until every remote fetch has been delivered (at most `frames`); returns the frames it took.
-    int settle(int frames = 600) {
+    // Steps until every remote fetch has been delivered; returns the frames it took. The fetch runs on its
+    // own thread in real time, which frames do not measure (undrawn ones take well under a millisecond), so
+    // the wait is bounded by the clock, well past the fetch's own timeout.
+    int settle() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int n = 0;
-        while (remoteConfig().pendingFetches() > 0 && n < frames) {
+        while (remoteConfig().pendingFetches() > 0 && std::chrono::steady_clock::now() < giveUp) {
             tw.step();
             ++n;
         }
@@ -88,7 +92,7 @@ class MenuFixture {
     }
 
     StoreSandbox sandbox;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
 };
 
 }  // namespace gloam::test

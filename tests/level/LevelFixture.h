@@ -121,7 +121,7 @@ class LevelFixture {
     }
 
     StoreSandbox sandbox;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
 };
 
 }  // namespace gloam::test

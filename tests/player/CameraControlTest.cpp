@@ -28,7 +28,7 @@ nlohmann::json cameraScene(const std::string& cameraExtra = "", bool withControl
 
 struct CameraFixture {
     test::StoreSandbox sandbox;
-    test::TestWorld tw;
+    test::TestWorld tw{Assets::defaultRoot(), test::undrawn()};
     static constexpr double kStep = 0.02;  // one physics step per frame
 
     explicit CameraFixture(const std::string& extra = "", bool withController = true) {

@@ -37,7 +37,7 @@ class Level4Content : public ::testing::Test {
     }
 
     StoreSandbox sandbox;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
     Node* bossNode = nullptr;
     zombieBoss* boss = nullptr;
     Animator* anm = nullptr;

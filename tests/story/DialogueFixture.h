@@ -105,7 +105,7 @@ class DialogueFixture {
     }
 
     StoreSandbox stores;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
     std::vector<std::string> lines;  // the `dialogue` events, "SET LINE"
 };
 

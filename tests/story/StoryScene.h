@@ -38,7 +38,7 @@ class StoryScene {
     }
 
     StoreSandbox stores;
-    TestWorld tw;
+    TestWorld tw{Assets::defaultRoot(), undrawn()};
 };
 
 }  // namespace gloam::test

@@ -7,7 +7,8 @@ namespace gloam {
 namespace {
 
 TEST(Interpolation, TheCharacterAndTheCameraMoveInEveryShownFrameOfAWalk) {
-    test::Level1Play play;
+    // What the renderer would show is the interpolation's to say; drawing it adds nothing to the check.
+    test::Level1Play play(test::undrawn());
     test::TestWorld& tw = play.tw();
 
     struct Shown {
