@@ -53,18 +53,10 @@ class PolygonRows {
     // False when the rasteriser would draw nothing.
     bool setup(const SDL_Vertex* v, int n) {
         edges_.clear();
-        float minY = v[0].position.y, maxY = minY;
-        for (int i = 0; i < n; ++i) {
-            const SDL_Vertex* a = &v[i];
-            const SDL_Vertex* b = &v[(i + 1) % n];
-            minY = std::min(minY, a->position.y);
-            maxY = std::max(maxY, a->position.y);
-            if (a->position.y > b->position.y) std::swap(a, b);
-            const float h = b->position.y - a->position.y;
-            if (!(h > 0)) continue;
-            edges_.push_back(
-                {a->position.y, b->position.y, a->position.x, (b->position.x - a->position.x) / h});
-        }
+        float minY = 0, maxY = 0;
+        forEachEdgeDownwards(v, n, minY, maxY, [&](const SDL_Vertex& a, const SDL_Vertex& b, float h) {
+            edges_.push_back({a.position.y, b.position.y, a.position.x, (b.position.x - a.position.x) / h});
+        });
         y0 = firstPixel(minY);
         y1 = firstPixel(maxY);
         return maxY > minY && edges_.size() >= 2;

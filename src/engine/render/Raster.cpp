@@ -354,15 +354,10 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         sameRgb = sameRgb && v[i].color.r == v[0].color.r && v[i].color.g == v[0].color.g &&
                   v[i].color.b == v[0].color.b;
     }
-    float minY = v[0].position.y, maxY = minY;
-    for (int i = 0; i < n; ++i) {
-        const SDL_Vertex* a = &v[i];
-        const SDL_Vertex* b = &v[(i + 1) % n];
-        minY = std::min(minY, a->position.y);
-        maxY = std::max(maxY, a->position.y);
-        if (a->position.y > b->position.y) std::swap(a, b);
-        const float h = b->position.y - a->position.y;
-        if (!(h > 0)) continue;
+    float minY = 0, maxY = 0;
+    forEachEdgeDownwards(v, n, minY, maxY, [&](const SDL_Vertex& upper, const SDL_Vertex& lower, float h) {
+        const SDL_Vertex* a = &upper;
+        const SDL_Vertex* b = &lower;
         Edge e;
         e.top = a->position.y;
         e.bottom = b->position.y;
@@ -381,7 +376,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
             }
         }
         edges.push_back(e);
-    }
+    });
     if (!(maxY > minY) || edges.size() < 2) return;
     const int y0 = std::max(clip_.y, first(minY));
     const int y1 = std::min(clip_.y + clip_.h, first(maxY));

@@ -28,6 +28,23 @@ inline int roundToPixel(float v) {
     return static_cast<int>(std::lround(math::clampFinite(v, -kFarPixel, kFarPixel)));
 }
 
+// Calls edge(a, b, h) for each edge of a polygon taken top to bottom (a the upper end, h > 0 its height;
+// level edges are skipped) and gives the polygon's extent in y. The rasteriser and the draw list's occlusion
+// plan both walk edges through this, so the plan sees the very crossings the rasteriser fills.
+template <class EdgeFn>
+void forEachEdgeDownwards(const SDL_Vertex* v, int n, float& minY, float& maxY, EdgeFn&& edge) {
+    minY = maxY = v[0].position.y;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex* a = &v[i];
+        const SDL_Vertex* b = &v[(i + 1) % n];
+        minY = std::min(minY, a->position.y);
+        maxY = std::max(maxY, a->position.y);
+        if (a->position.y > b->position.y) std::swap(a, b);
+        const float h = b->position.y - a->position.y;
+        if (h > 0) edge(*a, *b, h);
+    }
+}
+
 // An image for drawing: 0xAARRGGBB pixels, straight (not premultiplied) alpha, rows of `width`.
 struct RasterImage {
     int width = 0, height = 0;
