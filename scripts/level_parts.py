@@ -21,6 +21,21 @@ def deco(name, pos, size, mat, mesh="Box", **kw):
     return {"name": name, "position": pos, "components": [r]}
 
 
+def post_process(bloom, threshold, focus, contrast, saturation):
+    """The level's post-processing volume, the one the graphics switches and the developer panel reach as
+    /PostProcess: bloom, depth of field focused at the play plane's distance, a touch of contrast and saturation."""
+    return {"name": "PostProcess", "layer": "Postprocessing", "components": [{"type": "PostProcessVolume", "profile": {
+        "bloom": {"active": True, "intensity": bloom, "threshold": threshold, "skipIterations": 3},
+        "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": focus},
+        "colorAdjustments": {"active": True, "contrast": contrast, "saturation": saturation}}}]}
+
+
+def shadowed_light(name, euler, color, intensity):
+    """The costly light that casts soft shadows, kept under HighQuality."""
+    return {"name": name, "euler": euler, "components": [
+        {"type": "Light", "color": color, "intensity": intensity, "shadows": "Soft"}]}
+
+
 def quality_nodes(main_light):
     """The level's graphics switches: the player's quality, effects detail and fog options applied when the level
     is created (HighQuality on, LowQuality and the costly main light off in low quality), and the developer

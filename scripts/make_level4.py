@@ -9,7 +9,7 @@ below; the templates hold the pieces. Run from anywhere, then replay the level's
 import json
 import os
 
-from level_parts import box, deco, quality_nodes
+from level_parts import box, deco, post_process, quality_nodes, shadowed_light
 
 GALLERY_Y = 3  # the way in runs along a raised gallery; the hall floor is at 0
 DROP_Z = 38  # where the gallery ends above the hall
@@ -146,13 +146,9 @@ def scene():
               "gravityModifier": -0.05, "shape": "Box", "shapeBox": [1, 3, 0.4], "maxParticles": 70},
              {"type": "Light", "lightType": "Point", "color": [0.5, 1, 0.35, 1], "intensity": 2, "range": 8}]}]},
         {"name": "Backdrop", "children": backdrop()},
-        {"name": "PostProcess", "layer": "Postprocessing", "components": [{"type": "PostProcessVolume", "profile": {
-            "bloom": {"active": True, "intensity": 1.3, "threshold": 0.55, "skipIterations": 3},
-            "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 30},
-            "colorAdjustments": {"active": True, "contrast": 10, "saturation": 4}}}]},
+        post_process(1.3, 0.55, 30, 10, 4),
         {"name": "HighQuality", "comment": "drifting grave mist in three bands (near, middle, far) and a light that casts shadows",
-         "children": [{"name": "CryptLightShadowed", "euler": [35, -120, 0], "components": [
-             {"type": "Light", "color": [0.6, 0.7, 0.85, 1], "intensity": 0.7, "shadows": "Soft"}]}] + [
+         "children": [shadowed_light("CryptLightShadowed", [35, -120, 0], [0.6, 0.7, 0.85, 1], 0.7)] + [
              {"name": "Mist%d" % i, "position": [x, y, EAST_Z / 2], "components": [
                  {"type": "MistBand", "length": EAST_Z + 60, "height": h, "waveLength": wl, "waveHeight": wh,
                   "drift": drift, "color": [0.5, 0.62, 0.56, a]}]}

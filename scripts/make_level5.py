@@ -10,7 +10,7 @@ Level5Replay*) after a change.
 import json
 import os
 
-from level_parts import box, deco, quality_nodes
+from level_parts import box, deco, post_process, quality_nodes, shadowed_light
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "assets")
@@ -393,13 +393,9 @@ def scene():
         ] + [bowl(i, z) for i, z in enumerate(BOWLS_Z)]},
         witch(),
         {"name": "Backdrop", "children": backdrop()},
-        {"name": "PostProcess", "layer": "Postprocessing", "components": [{"type": "PostProcessVolume", "profile": {
-            "bloom": {"active": True, "intensity": 1.4, "threshold": 0.5, "skipIterations": 3},
-            "depthOfField": {"active": True, "mode": "Gaussian", "focusDistance": 26},
-            "colorAdjustments": {"active": True, "contrast": 12, "saturation": 6}}}]},
+        post_process(1.4, 0.5, 26, 12, 6),
         {"name": "HighQuality", "comment": "costly: drifting cloud below the spire and a light that casts shadows",
-         "children": [{"name": "SpireLightShadowed", "euler": [30, -115, 0], "components": [
-             {"type": "Light", "color": [0.7, 0.6, 0.9, 1], "intensity": 0.75, "shadows": "Soft"}]}] + [
+         "children": [shadowed_light("SpireLightShadowed", [30, -115, 0], [0.7, 0.6, 0.9, 1], 0.75)] + [
              {"name": "Cloud%d" % i, "position": [-3, -0.5, z], "euler": [-90, 0, 0], "components": [
                  {"type": "ParticleSystem", "material": "materials/smoke", "emissionRate": 0.6, "startLifetime": 8,
                   "startSpeed": 0.1, "startSize": 3, "randomness": 0.5, "gravityModifier": -0.003, "shape": "Box",
