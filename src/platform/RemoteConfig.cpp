@@ -87,6 +87,12 @@ std::string fetchHelperPath() {
     return (dir / "gloamhold-fetch").string();
 }
 
+// The reasons a fetch fails that the game and its helper both find.
+constexpr const char* kTooLarge = "body over 64 KiB";
+std::string timedOut(const RemoteConfig::Job& job) {
+    return "timed out after " + std::to_string(job.timeoutMillis) + " ms";
+}
+
 // The helper's answer beyond its first line is the body; a longer answer than this is refused unread.
 constexpr size_t kMaxAnswer = RemoteConfig::kMaxBody + 64;
 // The helper ends its own transfer at the timeout; it is killed only if it outlives that by this much.
@@ -105,7 +111,7 @@ void awaitHelper(RemoteConfig::Job& job, pid_t child, int fd, std::string& answe
             break;
         }
         if (Clock::now() >= deadline) {
-            job.error = "timed out after " + std::to_string(job.timeoutMillis) + " ms";
+            job.error = timedOut(job);
             break;
         }
         // Short waits, so a cancel is seen quickly.
@@ -121,7 +127,7 @@ void awaitHelper(RemoteConfig::Job& job, pid_t child, int fd, std::string& answe
         if (n <= 0) {
             ended = true;
         } else if (answer.size() + static_cast<size_t>(n) > kMaxAnswer) {
-            job.error = "body over 64 KiB";
+            job.error = kTooLarge;
             break;
         } else {
             answer.append(buffer, static_cast<size_t>(n));
@@ -142,16 +148,16 @@ void readAnswer(RemoteConfig::Job& job, const std::string& answer) {
     }
     const std::string head = answer.substr(0, eol);
     if (head == "toolarge") {
-        job.error = "body over 64 KiB";
+        job.error = kTooLarge;
     } else if (head == "timeout") {
-        job.error = "timed out after " + std::to_string(job.timeoutMillis) + " ms";
+        job.error = timedOut(job);
     } else if (head.rfind("error ", 0) == 0) {
         job.error = head.substr(6);
     } else if (head.rfind("ok ", 0) == 0) {
         const long status = std::strtol(head.c_str() + 3, nullptr, 10);
         job.body = answer.substr(eol + 1);
         if (job.body.size() > RemoteConfig::kMaxBody)
-            job.error = "body over 64 KiB";
+            job.error = kTooLarge;
         else if ((hasScheme(job.url, "http") || hasScheme(job.url, "https")) &&
                  (status < 200 || status > 299))
             job.error = "HTTP status " + std::to_string(status);
@@ -334,7 +340,7 @@ float RemoteConfig::getFloat(const std::string& key, float fallback) const {
 }
 
 nlohmann::json RemoteConfig::parseBody(std::string_view body) {
-    if (body.size() > kMaxBody) throw std::invalid_argument("body over 64 KiB");
+    if (body.size() > kMaxBody) throw std::invalid_argument(kTooLarge);
     nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
     if (j.is_discarded()) throw std::invalid_argument("bad JSON");
     if (!j.is_object()) throw std::invalid_argument("not a JSON object");
