@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define GLOAM_RASTER_WIDE 1
+#endif
 
 namespace gloam {
 
@@ -97,9 +101,153 @@ inline __m128i widen(uint32_t rgb) {
 }
 #endif
 
+// The same blends eight pixels a step, for processors with AVX2; compiled for it function by function, so
+// the build still runs on any x86-64 and the start-up check decides. Each lane pair keeps the four-pixel
+// kernels' arithmetic, so a pixel comes out the same whichever kernel drew it. The row kernels below take
+// the whole groups of eight and leave what is left to the four-pixel loop and its single pixels.
+#if defined(GLOAM_RASTER_WIDE)
+#define GLOAM_WIDE __attribute__((target("avx2")))
+
+bool rasterWideSupported() {
+    return __builtin_cpu_supports("avx2");
+}
+
+bool rasterWide = rasterWideSupported();
+
+GLOAM_WIDE inline __m256i widen8(uint32_t rgb) {
+    return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), _mm256_setzero_si256());
+}
+
+// Eight pixels d toward srcLo/srcHi (the 16-bit lanes of pixels 0, 1 and 4, 5 / 2, 3 and 6, 7, as the
+// in-lane unpacks give them) by weights 0..256, one in each 32-bit lane.
+GLOAM_WIDE inline __m256i blendOct(__m256i d, __m256i srcLo, __m256i srcHi, __m256i w32) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    const __m256i both = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+    const __m256i wlo = _mm256_unpacklo_epi32(both, both), whi = _mm256_unpackhi_epi32(both, both);
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(srcLo, wlo),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, wlo))),
+        8);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(srcHi, whi),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, whi))),
+        8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+GLOAM_WIDE inline __m256i addOct(__m256i d, __m256i src, __m256i w32) {
+    const __m256i both = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(src, _mm256_unpacklo_epi32(both, both)), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(src, _mm256_unpackhi_epi32(both, both)), 8);
+    return _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi));
+}
+
+GLOAM_WIDE inline __m256i blendConstOct(__m256i d, __m256i srcW, __m256i inv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), srcW), 8);
+    const __m256i hi =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), srcW), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+GLOAM_WIDE inline __m256i scaleBy255Oct(__m256i a, __m256i k) {
+    const __m256i x = _mm256_mullo_epi16(a, k);
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+}
+
+GLOAM_WIDE inline bool allZero(__m256i v) {
+    return _mm256_testz_si256(v, v) != 0;
+}
+
+GLOAM_WIDE inline bool allEqual(__m256i a, __m256i b) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1;
+}
+
+GLOAM_WIDE inline __m256i loadOct(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+GLOAM_WIDE inline void storeOct(uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+GLOAM_WIDE int blendRowWide(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
+    const __m256i src = _mm256_mullo_epi16(widen8(rgb), _mm256_set1_epi16(static_cast<short>(w)));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(256 - w));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) storeOct(p + i, blendConstOct(loadOct(p + i), src, inv));
+    return i;
+}
+
+GLOAM_WIDE int addRowWide(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
+    const __m256i src = widen8(rgb), w8 = _mm256_set1_epi32(static_cast<int>(w));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) storeOct(p + i, addOct(loadOct(p + i), src, w8));
+    return i;
+}
+
+template <bool Add>
+GLOAM_WIDE int weightedRowWide(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
+    const __m256i src = widen8(rgb);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i w16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+        if (_mm_testz_si128(w16, w16)) continue;
+        const __m256i w32 = _mm256_cvtepu16_epi32(w16), d = loadOct(p + i);
+        storeOct(p + i, Add ? addOct(d, src, w32) : blendOct(d, src, src, w32));
+    }
+    return i;
+}
+
+GLOAM_WIDE int coverRowWide(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca) {
+    const __m256i src = widen8(rgb), solid = _mm256_set1_epi32(static_cast<int>(rgb));
+    const __m256i opaque = _mm256_set1_epi32(255), alpha = _mm256_set1_epi32(static_cast<int>(ca));
+    const __m256i srcFull = _mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(weight(ca))));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(256 - weight(ca)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i a = _mm256_srli_epi32(loadOct(cov + i), 24);
+        if (allZero(a)) continue;
+        if (allEqual(a, opaque)) {
+            storeOct(p + i, ca == 255 ? solid : blendConstOct(loadOct(p + i), srcFull, inv));
+            continue;
+        }
+        const __m256i x = scaleBy255Oct(a, alpha);
+        storeOct(p + i, blendOct(loadOct(p + i), src, src, _mm256_add_epi32(x, _mm256_srli_epi32(x, 7))));
+    }
+    return i;
+}
+
+GLOAM_WIDE int composeRowWide(uint32_t* out, const uint32_t* in, int n, uint32_t fade) {
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    const __m256i vfade = _mm256_set1_epi32(static_cast<int>(fade));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = loadOct(in + i);
+        __m256i a = _mm256_srli_epi32(s, 24);
+        if (fade != 255) a = scaleBy255Oct(a, vfade);
+        if (allZero(a)) continue;
+        if (allEqual(a, opaque)) {
+            storeOct(out + i, s);
+            continue;
+        }
+        a = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+        storeOct(out + i,
+                 blendOct(loadOct(out + i), _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), a));
+    }
+    return i;
+}
+
+#endif
+
 // One colour over a row at weight w (0..256).
 void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = blendRowWide(p, n, rgb, w);
+#endif
 #if defined(__SSE2__)
     const __m128i src = _mm_mullo_epi16(widen(rgb), _mm_set1_epi16(static_cast<short>(w)));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - w));
@@ -115,6 +263,9 @@ void blendRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
 // fading in or out needs no faded copy of its texels).
 void composeRow(uint32_t* out, const uint32_t* in, int n, uint32_t fade = 255) {
     int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = composeRowWide(out, in, n, fade);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256), opaque = _mm_set1_epi32(255);
@@ -163,6 +314,9 @@ inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
 template <bool Add>
 void weightedRow(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
     int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = weightedRowWide<Add>(p, n, rgb, w);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     for (; i + 4 <= n; i += 4) {
@@ -181,6 +335,9 @@ void weightedRow(uint32_t* p, int n, uint32_t rgb, const uint16_t* w) {
 // rounded shapes of the UI. Four pixels at a time, their weights worked out in the vector lanes.
 void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca) {
     int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = coverRowWide(p, cov, n, rgb, ca);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), src = widen(rgb);
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
@@ -209,6 +366,9 @@ void coverRow(uint32_t* p, const uint32_t* cov, int n, uint32_t rgb, uint32_t ca
 // One colour added to a row at weight w (0..256), each channel saturating at 255.
 void addRow(uint32_t* p, int n, uint32_t rgb, uint32_t w) {
     int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = addRowWide(p, n, rgb, w);
+#endif
 #if defined(__SSE2__)
     const __m128i src = widen(rgb), w4 = _mm_set1_epi16(static_cast<short>(w));
     for (; i + 4 <= n; i += 4) {
@@ -660,6 +820,70 @@ inline __m128 mistDensity4(__m128 t) {
     return _mm_mul_ps(rise, fall);
 }
 #endif
+#if defined(GLOAM_RASTER_WIDE)
+
+// Sixteen columns (eight pairs) of a mist row a step, their weights as the four-pair loop works them out.
+GLOAM_WIDE inline __m256 mistDensity8(__m256 t) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f),
+                 two = _mm256_set1_ps(2.0f);
+    const __m256 u = _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_mul_ps(t, _mm256_set1_ps(1.0f / 0.35f))));
+    const __m256 v = _mm256_min_ps(
+        one, _mm256_max_ps(
+                 zero, _mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.55f)), _mm256_set1_ps(1.0f / 0.45f))));
+    const __m256 rise = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_sub_ps(three, _mm256_mul_ps(two, u)));
+    const __m256 fall =
+        _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(v, v), _mm256_sub_ps(three, _mm256_mul_ps(two, v))));
+    return _mm256_mul_ps(rise, fall);
+}
+
+// The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done.
+GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, const float* edge,
+                              const float* scale, const float* density, bool add) {
+    const __m256 vy = _mm256_set1_ps(yc);
+    const __m256i src = widen8(rgb);
+    // Each pair's weight over both of its columns: pairs 0-3 for the first eight columns, 4-7 the next.
+    const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    size_t i = 0;
+    for (; 2 * i + 16 <= n; i += 8) {
+        const __m256 t =
+            _mm256_mul_ps(_mm256_sub_ps(vy, _mm256_loadu_ps(edge + i)), _mm256_loadu_ps(scale + i));
+        const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(mistDensity8(t), _mm256_loadu_ps(density + i)));
+        if (allZero(w)) continue;
+        uint32_t* q = row + 2 * i;
+        const __m256i wa = _mm256_permutevar8x32_epi32(w, firstHalf);
+        const __m256i wb = _mm256_permutevar8x32_epi32(w, secondHalf);
+        const __m256i a = loadOct(q), b = loadOct(q + 8);
+        storeOct(q, add ? addOct(a, src, wa) : blendOct(a, src, src, wa));
+        storeOct(q + 8, add ? addOct(b, src, wb) : blendOct(b, src, src, wb));
+    }
+    return i;
+}
+
+// A glow's row: dx holds the four-pixel kernel's distances across, which it steps by four from one group to
+// the next; this keeps that very sequence of roundings (the second half of eight is the first plus four)
+// and leaves dx where the four-pixel loop goes on from.
+template <bool Add>
+GLOAM_WIDE int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, float dy2, float invR, float full) {
+    const __m256 vdy2 = _mm256_set1_ps(dy2), vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    const __m128 four = _mm_set1_ps(4.0f);
+    const __m256i src = widen8(rgb);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128 next = _mm_add_ps(dx, four);
+        const __m256 vdx = _mm256_insertf128_ps(_mm256_castps128_ps256(dx), next, 1);
+        dx = _mm_add_ps(next, four);
+        const __m256 d = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vdx, vdx), vdy2)), vinv);
+        const __m256i w =
+            _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_max_ps(zero, _mm256_sub_ps(one, d)), vfull));
+        if (allZero(w)) continue;
+        const __m256i q = loadOct(p + i);
+        storeOct(p + i, Add ? addOct(q, src, w) : blendOct(q, src, src, w));
+    }
+    return i;
+}
+#endif
 
 // One row of a glow: pixels dx0, dx0 + 1, ... from the centre across, dy2 the squared distance down.
 template <bool Add>
@@ -670,6 +894,9 @@ void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR,
     const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
     const __m128i src = widen(rgb);
     __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = glowRowWide<Add>(p, n, rgb, vdx, dy2, invR, full);
+#endif
     for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
         const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
         const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
@@ -758,6 +985,9 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
         uint32_t* row = at(x0, y);
         const bool add = blend == BlendMode::Additive;
         size_t i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+        if (rasterWide) i = mistRowWide(row, n, rgb, yc, edge.data(), scale.data(), density.data(), add);
+#endif
         for (; i < padded; i += 4) {
             const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
             const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
@@ -784,6 +1014,24 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
         weightedSpan(y, x0, x1 - x0, rgb, weights.data(), blend);
 #endif
     }
+}
+
+bool Raster::useWideKernels(bool on) {
+#if defined(GLOAM_RASTER_WIDE)
+    rasterWide = on && rasterWideSupported();
+    return rasterWide;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+bool Raster::wideKernels() {
+#if defined(GLOAM_RASTER_WIDE)
+    return rasterWide;
+#else
+    return false;
+#endif
 }
 
 void RasterBuffer::resize(int width, int height) {

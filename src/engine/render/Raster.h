@@ -101,6 +101,13 @@ class Raster {
     };
     void mist(const MistShape& band, SDL_Color c, BlendMode blend);
 
+    // The pixel kernels take eight pixels a step where the processor has the instructions for it (AVX2,
+    // found at start-up) and four elsewhere, with the same integer arithmetic, so both give the same pixels.
+    // Tests turn the wide kernels off and on to compare them; asking for them where the processor lacks
+    // them leaves them off. Gives whether they are in use afterwards.
+    static bool useWideKernels(bool on);
+    static bool wideKernels();
+
   private:
     uint32_t* at(int x, int y) { return pixels_ + static_cast<size_t>(y) * pitch_ + x; }
     void span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend);

@@ -1,0 +1,105 @@
+// The rasteriser's pixel kernels one by one on a 1280x720 frame, four pixels a step (/0) against eight
+// (/1, where the processor has AVX2): what each wider kernel gains.
+//   gloam_bench --benchmark_filter=RasterKernel
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/Raster.h"
+
+namespace gloam {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// Runs draw over a grey frame with the kernels the benchmark's argument asks for.
+template <class Draw>
+void runKernel(benchmark::State& state, Draw&& draw) {
+    const bool before = Raster::wideKernels();
+    if (Raster::useWideKernels(state.range(0) != 0) != (state.range(0) != 0)) {
+        Raster::useWideKernels(before);
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    RasterBuffer buffer(kWidth, kHeight);
+    Raster& r = buffer.raster();
+    r.clear({70, 80, 100, 255});
+    for (auto _ : state) {
+        draw(r);
+        benchmark::ClobberMemory();
+    }
+    Raster::useWideKernels(before);
+}
+
+void RasterKernelMist(benchmark::State& state) {
+    // A band across the frame as the graveyard's lie, blended; the frame saturates toward the mist colour,
+    // which changes nothing of the work.
+    Raster::MistShape band;
+    band.x0 = 0;
+    band.x1 = kWidth;
+    band.y0 = 420;
+    band.y1 = 620;
+    band.waveHeight = 40;
+    runKernel(state, [&](Raster& r) {
+        band.phase += 1.0f;
+        r.mist(band, {190, 200, 220, 90}, BlendMode::Alpha);
+    });
+}
+BENCHMARK(RasterKernelMist)->Arg(0)->Arg(1);
+
+void RasterKernelGlow(benchmark::State& state) {
+    runKernel(state, [](Raster& r) {
+        r.glow(640.3f, 360.7f, 180.0f, {255, 150, 60, 120}, BlendMode::Additive);
+        r.glow(300.3f, 200.7f, 120.0f, {120, 200, 255, 140}, BlendMode::Alpha);
+    });
+}
+BENCHMARK(RasterKernelGlow)->Arg(0)->Arg(1);
+
+void RasterKernelCover(benchmark::State& state) {
+    // A translucent round button 220 pixels across: a disc's coverage with soft edges.
+    constexpr int kSize = 220;
+    RasterImage disc(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
+            const float a = std::clamp(kSize / 2.0f - d, 0.0f, 1.0f);
+            disc.pixels[static_cast<size_t>(y) * kSize + x] = static_cast<uint32_t>(a * 255.0f + 0.5f) << 24;
+        }
+    runKernel(state, [&](Raster& r) { r.cover(disc, SDL_Rect{500, 300, kSize, kSize}, {40, 40, 50, 153}); });
+}
+BENCHMARK(RasterKernelCover)->Arg(0)->Arg(1);
+
+void RasterKernelImage(benchmark::State& state) {
+    // An image with soft edges (half of its texels partly transparent), faded in.
+    RasterImage image(400, 200);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = 0x00C08040u | (static_cast<uint32_t>(i * 7 % 256) << 24);
+    runKernel(state, [&](Raster& r) {
+        r.blit(image, SDL_Rect{0, 0, 400, 200}, SDL_Rect{100, 100, 400, 200}, {255, 255, 255, 200});
+    });
+}
+BENCHMARK(RasterKernelImage)->Arg(0)->Arg(1);
+
+void RasterKernelRectangles(benchmark::State& state) {
+    runKernel(state, [](Raster& r) {
+        r.fillRect(SDL_Rect{0, 0, kWidth, kHeight}, {20, 30, 60, 100}, BlendMode::Alpha);
+        r.fillRect(SDL_Rect{0, 0, kWidth, kHeight / 2}, {20, 10, 5, 255}, BlendMode::Additive);
+    });
+}
+BENCHMARK(RasterKernelRectangles)->Arg(0)->Arg(1);
+
+void RasterKernelFadingPolygon(benchmark::State& state) {
+    // A halo: one colour, its opacity falling from the middle to the rim.
+    const SDL_Color in{255, 220, 160, 200}, out{255, 220, 160, 0};
+    const SDL_Vertex v[4] = {{{200, 200}, out, {0, 0}},
+                             {{1000, 180}, in, {0, 0}},
+                             {{1080, 560}, out, {0, 0}},
+                             {{260, 600}, in, {0, 0}}};
+    runKernel(state, [&](Raster& r) { r.fillPolygon(v, 4, BlendMode::Alpha); });
+}
+BENCHMARK(RasterKernelFadingPolygon)->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace gloam

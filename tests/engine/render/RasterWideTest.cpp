@@ -1,0 +1,201 @@
+// The eight-pixel kernels against the four-pixel ones: every shape the frame is drawn with, at lengths that
+// leave every remainder and at positions whose rounding is awkward, must come out the same to the bit either
+// way, and so must whole scenes as they ship.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "app/GameSettings.h"
+#include "engine/render/Display.h"
+#include "engine/render/Raster.h"
+#include "engine/render/RenderSystem.h"
+
+namespace gloam::test {
+
+namespace {
+
+// Switches the wide kernels for a scope and back to what they were.
+class WideKernels {
+  public:
+    explicit WideKernels(bool on) : before_(Raster::wideKernels()) { Raster::useWideKernels(on); }
+    ~WideKernels() { Raster::useWideKernels(before_); }
+    WideKernels(const WideKernels&) = delete;
+    WideKernels& operator=(const WideKernels&) = delete;
+
+  private:
+    bool before_;
+};
+
+bool wideAvailable() {
+    const WideKernels probe(true);
+    return Raster::wideKernels();
+}
+
+// The same drawing on the same background through each path; the frames' raw words.
+std::vector<uint32_t> drawn(bool wide, int w, int h, const std::function<void(Raster&)>& draw) {
+    const WideKernels use(wide);
+    RasterBuffer buffer(w, h);
+    Raster& r = buffer.raster();
+    // A background of every channel value, so saturation and rounding are met everywhere.
+    std::mt19937 noise(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) const_cast<uint32_t*>(r.row(y))[x] = noise() & 0x00FFFFFFu;
+    draw(r);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y) out.insert(out.end(), r.row(y), r.row(y) + w);
+    return out;
+}
+
+void expectSamePixels(const std::string& what, int w, int h, const std::function<void(Raster&)>& draw) {
+    const std::vector<uint32_t> narrow = drawn(false, w, h, draw), wide = drawn(true, w, h, draw);
+    int differing = 0, firstAt = -1;
+    for (size_t i = 0; i < narrow.size(); ++i)
+        if (narrow[i] != wide[i] && differing++ == 0) firstAt = static_cast<int>(i);
+    EXPECT_EQ(differing, 0) << what << ": first at (" << firstAt % w << ", " << firstAt / w << ")";
+}
+
+SDL_Color colour(std::mt19937& rng, bool anyAlpha = true) {
+    return {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(anyAlpha ? rng() % 256 : 255)};
+}
+
+float within(std::mt19937& rng, float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+}
+
+BlendMode mode(std::mt19937& rng) {
+    const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Additive, BlendMode::Opaque};
+    return modes[rng() % 3];
+}
+
+}  // namespace
+
+TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
+    if (!wideAvailable()) GTEST_SKIP() << "this processor has no AVX2";
+    constexpr int W = 211, H = 97;  // odd sizes: every row length's remainder turns up
+    struct Case {
+        std::string name;
+        std::function<void(Raster&)> draw;
+    };
+    const std::vector<Case> cases = {
+        {"rectangles",
+         [](Raster& r) {
+             std::mt19937 rng(1);
+             for (int i = 0; i < 200; ++i)
+                 r.fillRect(within(rng, -20, W), within(rng, -5, H), within(rng, 0, W + 20),
+                            within(rng, 0, H + 5), colour(rng), mode(rng));
+         }},
+        {"polygons flat, fading and shaded",
+         [](Raster& r) {
+             std::mt19937 rng(2);
+             for (int i = 0; i < 300; ++i) {
+                 const int n = 3 + static_cast<int>(rng() % 4);
+                 const float cx = within(rng, -10, W + 10), cy = within(rng, -10, H + 10),
+                             size = within(rng, 2, 90);
+                 const SDL_Color base = colour(rng);
+                 const int kind = static_cast<int>(rng() % 3);  // one colour, one colour fading, colours
+                 std::vector<SDL_Vertex> v;
+                 for (int k = 0; k < n; ++k) {
+                     const float a = 6.2831853f * (static_cast<float>(k) + within(rng, 0, 0.6f)) / n;
+                     SDL_Color c = kind == 0   ? base
+                                   : kind == 1 ? SDL_Color{base.r, base.g, base.b, uint8_t(rng())}
+                                               : colour(rng);
+                     v.push_back({{cx + size * std::cos(a), cy + size * std::sin(a)}, c, {0, 0}});
+                 }
+                 r.fillPolygon(v.data(), n, mode(rng));
+             }
+         }},
+        {"glows, centres near the frame's corner too",
+         [](Raster& r) {
+             std::mt19937 rng(3);
+             for (int i = 0; i < 120; ++i) {
+                 // Small centres give fine fractions, where stepping the distances across can round.
+                 const bool corner = i % 3 == 0;
+                 const float cx = corner ? within(rng, -1, 1) : within(rng, -30, W + 30);
+                 const float cy = corner ? within(rng, -1, 1) : within(rng, -30, H + 30);
+                 r.glow(cx, cy, within(rng, 1, 120), colour(rng),
+                        rng() % 2 ? BlendMode::Additive : BlendMode::Alpha);
+             }
+         }},
+        {"mist bands",
+         [](Raster& r) {
+             std::mt19937 rng(4);
+             for (int i = 0; i < 60; ++i) {
+                 Raster::MistShape band;
+                 band.x0 = within(rng, -40, W);
+                 band.x1 = band.x0 + within(rng, 1, W + 40);
+                 band.y0 = within(rng, -10, H);
+                 band.y1 = band.y0 + within(rng, 2, 60);
+                 band.phase = within(rng, -500, 500);
+                 band.waveLength = within(rng, 20, 300);
+                 band.waveHeight = within(rng, 0, 30);
+                 r.mist(band, colour(rng), rng() % 2 ? BlendMode::Additive : BlendMode::Alpha);
+             }
+         }},
+        {"coverage shapes",
+         [](Raster& r) {
+             std::mt19937 rng(5);
+             for (int i = 0; i < 60; ++i) {
+                 const int w = 1 + static_cast<int>(rng() % 90), h = 1 + static_cast<int>(rng() % 40);
+                 RasterImage coverage(w, h);
+                 // Runs of empty, full and edge coverage, as a rounded shape's rows have.
+                 for (uint32_t& p : coverage.pixels) {
+                     const uint32_t k = rng() % 8;
+                     p = (k < 3 ? 0u : k < 6 ? 255u : rng() % 256) << 24;
+                 }
+                 const SDL_Color c = i % 4 == 0 ? colour(rng, false) : colour(rng);
+                 r.cover(coverage,
+                         SDL_Rect{static_cast<int>(rng() % (W + 40)) - 20,
+                                  static_cast<int>(rng() % (H + 20)) - 10, w, h},
+                         c);
+             }
+         }},
+        {"images, faded, tinted and scaled",
+         [](Raster& r) {
+             std::mt19937 rng(6);
+             for (int i = 0; i < 60; ++i) {
+                 const int w = 1 + static_cast<int>(rng() % 70), h = 1 + static_cast<int>(rng() % 30);
+                 RasterImage image(w, h);
+                 for (uint32_t& p : image.pixels) {
+                     const uint32_t k = rng() % 4;
+                     p = (rng() & 0xFFFFFFu) | ((k == 0 ? 0u : k == 1 ? 255u : rng() % 256) << 24);
+                 }
+                 const int dw = i % 3 == 0 ? w * 2 + 1 : w, dh = i % 3 == 0 ? h * 3 : h;
+                 const SDL_Color tint = i % 2 ? SDL_Color{255, 255, 255, uint8_t(rng())} : colour(rng);
+                 r.blit(image, SDL_Rect{0, 0, w, h},
+                        SDL_Rect{static_cast<int>(rng() % (W + 40)) - 20,
+                                 static_cast<int>(rng() % (H + 20)) - 10, dw, dh},
+                        tint);
+             }
+         }},
+    };
+    for (const Case& c : cases) expectSamePixels(c.name, W, H, c.draw);
+}
+
+// Whole shipped scenes drawn for their opening frames with each kernel: the mist of the graveyard, the glows
+// of the spire and the UI over them all come out identical.
+TEST(RasterWide, ShippedScenesDrawTheSameFramesWithEitherKernel) {
+    if (!wideAvailable()) GTEST_SKIP() << "this processor has no AVX2";
+    auto frames = [](int scene, bool wide) {
+        const WideKernels use(wide);
+        StoreSandbox stores;
+        TestWorld tw;
+        GameSettings::load(Assets::defaultRoot()).apply(tw.world());
+        tw->scenes().loadBuildList();
+        tw->scenes().loadSceneNow(scene);
+        std::vector<uint64_t> hashes;
+        for (int i = 0; i < 4; ++i) {
+            tw.step(15);
+            hashes.push_back(tw->system<RenderSystem>()->display()->hash());
+        }
+        return hashes;
+    };
+    for (const int scene : {6, 7, 8, 9, 10})
+        EXPECT_EQ(frames(scene, false), frames(scene, true)) << "scene " << scene;
+}
+
+}  // namespace gloam::test
