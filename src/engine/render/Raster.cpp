@@ -303,7 +303,12 @@ void composeRow(uint32_t* out, const uint32_t* in, int n, uint32_t fade = 255) {
     }
 }
 
-inline uint32_t addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
+// Kept inline: the rows' last pixels and the per-pixel paths call it once a pixel.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline uint32_t
+addPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     const uint32_t r = std::min<uint32_t>(255, ((dst >> 16) & 0xFF) + ((((rgb >> 16) & 0xFF) * w) >> 8));
     const uint32_t g = std::min<uint32_t>(255, ((dst >> 8) & 0xFF) + ((((rgb >> 8) & 0xFF) * w) >> 8));
     const uint32_t b = std::min<uint32_t>(255, (dst & 0xFF) + (((rgb & 0xFF) * w) >> 8));
@@ -910,7 +915,11 @@ void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR,
     for (; i < n; ++i) {
         const float dx = dx0 + static_cast<float>(i);
         const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy2) * invR);
-        const auto w = static_cast<uint32_t>(std::lround(f * full));
+        // f * full lies in 0..256: rounded half away from zero as lround would, without a library call
+        // for each of a row's last pixels.
+        const float x = f * full;
+        auto w = static_cast<uint32_t>(x);
+        w += x - static_cast<float>(w) >= 0.5f ? 1u : 0u;
         if (w > 0) p[i] = Add ? addPixel(p[i], rgb, w) : blendPixel(p[i], rgb, w);
     }
 }
