@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Raster.h"
 
@@ -100,6 +102,23 @@ void RasterKernelFadingPolygon(benchmark::State& state) {
     runKernel(state, [&](Raster& r) { r.fillPolygon(v, 4, BlendMode::Alpha); });
 }
 BENCHMARK(RasterKernelFadingPolygon)->Arg(0)->Arg(1);
+
+void RasterKernelSmallFaces(benchmark::State& state) {
+    // The 3D pass's small opaque faces: quads 6 to 70 pixels wide scattered over the frame.
+    std::vector<SDL_Vertex> quads;
+    for (int i = 0; i < 400; ++i) {
+        const float x = static_cast<float>(i * 37 % (kWidth - 80)),
+                    y = static_cast<float>(i * 53 % (kHeight - 40));
+        const float w = 6.0f + static_cast<float>(i * 13 % 64), h = 4.0f + static_cast<float>(i % 30);
+        const SDL_Color c{uint8_t(i * 3), uint8_t(i * 7), uint8_t(i * 11), 255};
+        for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {w, 0.3f}, {w - 0.5f, h}, {0.2f, h - 0.4f}})
+            quads.push_back({{x + dx, y + dy}, c, {0, 0}});
+    }
+    runKernel(state, [&](Raster& r) {
+        for (size_t i = 0; i < quads.size(); i += 4) r.fillPolygon(&quads[i], 4, BlendMode::Opaque);
+    });
+}
+BENCHMARK(RasterKernelSmallFaces)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace gloam

@@ -12,6 +12,7 @@
 #if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define GLOAM_RASTER_WIDE 1
+#define GLOAM_WIDE __attribute__((target("avx2")))
 #endif
 
 namespace gloam {
@@ -30,9 +31,31 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t rgb, uint32_t w) {
     return rb | g;
 }
 
+#if defined(GLOAM_RASTER_WIDE)
+// Whether the eight-pixel kernels below are used: decided once at start-up by what the processor has.
+bool rasterWideSupported() {
+    return __builtin_cpu_supports("avx2");
+}
+
+bool rasterWide = rasterWideSupported();
+
+// A row of 8 to 64 pixels in eight-pixel stores, the last one overlapping the one before it.
+GLOAM_WIDE void fillShortRowWide(uint32_t* p, int n, uint32_t rgb) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(rgb));
+    for (int i = 0; i + 8 < n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), v);
+}
+#endif
+
 // Fills a row with one colour. A 32-bit wchar_t lets the C library's vectorised wmemset do it (plain stores,
 // several pixels a cycle); the loop is the portable fallback.
 void fillRow(uint32_t* p, int n, uint32_t rgb) {
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide && n >= 8 && n <= 64) {
+        fillShortRowWide(p, n, rgb);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Short rows (the small faces of the 3D pass) cost less as a few vector stores than a library call;
     // the last store may overlap the one before it.
@@ -106,13 +129,6 @@ inline __m128i widen(uint32_t rgb) {
 // kernels' arithmetic, so a pixel comes out the same whichever kernel drew it. The row kernels below take
 // the whole groups of eight and leave what is left to the four-pixel loop and its single pixels.
 #if defined(GLOAM_RASTER_WIDE)
-#define GLOAM_WIDE __attribute__((target("avx2")))
-
-bool rasterWideSupported() {
-    return __builtin_cpu_supports("avx2");
-}
-
-bool rasterWide = rasterWideSupported();
 
 GLOAM_WIDE inline __m256i widen8(uint32_t rgb) {
     return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), _mm256_setzero_si256());
@@ -1051,3 +1067,6 @@ void RasterBuffer::resize(int width, int height) {
 }
 
 }  // namespace gloam
+
+#undef GLOAM_WIDE
+#undef GLOAM_RASTER_WIDE
