@@ -425,6 +425,38 @@ first(float x) {
     return t + (static_cast<float>(t) < v ? 1 : 0);
 }
 
+#if defined(GLOAM_RASTER_WIDE)
+// x on an edge (x at its top, its top, change per row) at the row centres yc.
+GLOAM_WIDE inline __m256 edgeAtRows(const float* e, __m256 yc) {
+    return _mm256_add_ps(_mm256_set1_ps(e[0]),
+                         _mm256_mul_ps(_mm256_sub_ps(yc, _mm256_set1_ps(e[1])), _mm256_set1_ps(e[2])));
+}
+
+// first() in eight lanes.
+GLOAM_WIDE inline __m256i firstOct(__m256 x) {
+    const __m256 v =
+        _mm256_sub_ps(_mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-kFarPixel)), _mm256_set1_ps(kFarPixel)),
+                      _mm256_set1_ps(0.5f));
+    const __m256i t = _mm256_cvttps_epi32(v);
+    // One up where truncation fell below: the comparison's lanes are -1 there.
+    return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), v, _CMP_LT_OQ)));
+}
+
+// Eight rows' crossings of a flat polygon's two edges a and b from row y down: the first covered pixel and
+// the one past the last, worked out as the row loop does them, into xs and xe. Gives a bit for each row that
+// covers anything.
+GLOAM_WIDE int flatCrossingsWide(const float* a, const float* b, int y, int* xs, int* xe) {
+    const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(rows), _mm256_set1_ps(0.5f));
+    const __m256 xa = edgeAtRows(a, yc), xb = edgeAtRows(b, yc);
+    // min and max with their operands in the order that picks as std::min and std::max do.
+    const __m256 xl = _mm256_min_ps(xb, xa), xr = _mm256_max_ps(xb, xa);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs), firstOct(xl));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(xe), firstOct(xr));
+    return _mm256_movemask_ps(_mm256_cmp_ps(xr, xl, _CMP_GT_OQ));
+}
+#endif
+
 // Pixels 0xAARRGGBB stepping from a colour by a step per pixel, each channel 16.16 fixed point in the order
 // r, g, b, a, rounding already added in. The caller keeps every channel within 0..255 along the row.
 void interpolateRow(uint32_t* out, int n, const std::array<int32_t, 4>& from,
@@ -584,7 +616,19 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         if (uniform && active.size() == 2) {
             // The usual case, a flat-coloured convex polygon: two crossings a row, the left one filled from.
             const Edge &a = *active[0], &b = *active[1];
-            for (int y = bandStart; y < bandEnd; ++y) {
+            int y = bandStart;
+#if defined(GLOAM_RASTER_WIDE)
+            if (rasterWide && bandEnd - bandStart >= 8) {
+                const float ea[3] = {a.x, a.top, a.dx}, eb[3] = {b.x, b.top, b.dx};
+                int xs[8], xe[8];
+                for (; y + 8 <= bandEnd; y += 8) {
+                    const int rows = flatCrossingsWide(ea, eb, y, xs, xe);
+                    for (int k = 0; k < 8; ++k)
+                        if (rows & (1 << k)) span(y + k, xs[k], xe[k], flat, v[0].color.a, blend);
+                }
+            }
+#endif
+            for (; y < bandEnd; ++y) {
                 const float yc = static_cast<float>(y) + 0.5f;
                 const float xa = a.x + (yc - a.top) * a.dx, xb = b.x + (yc - b.top) * b.dx;
                 const float xl = std::min(xa, xb), xr = std::max(xa, xb);
