@@ -1110,6 +1110,234 @@ void RasterBuffer::resize(int width, int height) {
     raster_ = Raster(pixels_.data(), width, height, width);
 }
 
+namespace {
+
+// Runs along a row of n elements, each transparent (0), full (1) or partial (2) as cls(i) says: emit(x, n,
+// full) for each run worth drawing. Full stretches too short to pay for a run of their own, and short gaps
+// between drawn parts, join the partial runs around them (the partial kernels give them the very same
+// pixels: a full element blends as full, a transparent one leaves its pixel alone).
+template <class ClassOf, class Emit>
+void splitIntoRuns(int n, ClassOf&& cls, Emit&& emit) {
+    constexpr int kShortRun = 8;
+    int runX = 0, runN = 0;
+    bool runFull = false;
+    auto flush = [&] {
+        if (runN > 0) emit(runX, runN, runFull);
+        runN = 0;
+    };
+    for (int x = 0; x < n;) {
+        const int c = cls(x);
+        int e = x + 1;
+        while (e < n && cls(e) == c) ++e;
+        const int len = e - x;
+        const bool drawnBefore = runN > 0 && runX + runN == x;
+        if (c == 0 && !(len < kShortRun && drawnBefore && e < n)) {
+            flush();
+        } else {
+            const bool full = c == 1 && len >= kShortRun;
+            if (drawnBefore && runFull == full) {
+                runN += len;
+            } else {
+                flush();
+                runX = x;
+                runN = len;
+                runFull = full;
+            }
+        }
+        x = e;
+    }
+    flush();
+}
+
+inline uint32_t tintTexel(uint32_t texel, SDL_Color tint) {
+    const uint32_t a = (texel >> 24) * tint.a / 255;
+    if (a == 0) return 0;
+    const uint32_t r = ((texel >> 16) & 0xFF) * tint.r / 255;
+    const uint32_t g = ((texel >> 8) & 0xFF) * tint.g / 255;
+    const uint32_t b = (texel & 0xFF) * tint.b / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// The texels' own alpha as the class splitIntoRuns wants.
+inline int texelClass(uint32_t texel) {
+    const uint32_t a = texel >> 24;
+    return a == 0 ? 0 : a == 255 ? 1 : 2;
+}
+
+void appendImageRuns(const uint32_t* texels, int n, std::vector<ImageRuns::Run>& out) {
+    splitIntoRuns(
+        n, [&](int i) { return texelClass(texels[i]); },
+        [&](int x, int len, bool full) {
+            out.push_back({x, len, full ? ImageRuns::Opaque : ImageRuns::Partial});
+        });
+}
+
+// Texels [from, from + n) of a row by one run: opaque ones copied when nothing fades them, the rest blended.
+inline void composeRun(uint32_t* out, const uint32_t* texels, int n, bool opaque, uint32_t fade) {
+    if (opaque && fade == 255)
+        std::copy_n(texels, n, out);
+    else
+        composeRow(out, texels, n, fade);
+}
+
+}  // namespace
+
+CoverageRuns::CoverageRuns(const uint8_t* coverage, int w, int h)
+    : width(std::max(0, w)), height(std::max(0, h)) {
+    if (empty()) return;
+    rows.reserve(static_cast<size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(static_cast<uint32_t>(runs.size()));
+        const uint8_t* row = coverage + static_cast<size_t>(y) * width;
+        splitIntoRuns(
+            width, [&](int i) { return row[i] == 0     ? 0
+                                       : row[i] == 255 ? 1
+                                                       : 2; },
+            [&](int x, int len, bool full) {
+                Run run{x, len, -1};
+                if (!full) {
+                    run.edge = static_cast<int>(edges.size());
+                    edges.insert(edges.end(), row + x, row + x + len);
+                }
+                runs.push_back(run);
+            });
+    }
+    rows.push_back(static_cast<uint32_t>(runs.size()));
+}
+
+ImageRuns::ImageRuns(const RasterImage& image) : width(image.width), height(image.height) {
+    if (image.empty() || image.pixels.size() < static_cast<size_t>(width) * height) {
+        width = height = 0;
+        return;
+    }
+    rows.reserve(static_cast<size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(static_cast<uint32_t>(runs.size()));
+        appendImageRuns(image.pixels.data() + static_cast<size_t>(y) * width, width, runs);
+    }
+    rows.push_back(static_cast<uint32_t>(runs.size()));
+}
+
+void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c) {
+    if (shape.empty() || c.a == 0 || !valid() || shape.rows.size() != static_cast<size_t>(shape.height) + 1)
+        return;
+    const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    const int y0 = std::max(top, clip_.y), y1 = std::min(top + shape.height, clip_.y + clip_.h);
+    if (y1 <= y0 || left >= cx1 || left + shape.width <= cx0) return;
+    const uint32_t rgb = packRgb(c), solid = weight(c.a);
+    // The weight of each coverage at this colour's alpha, as cover() works it out pixel by pixel.
+    std::array<uint16_t, 256> weightOf;
+    for (uint32_t k = 0; k < 256; ++k) weightOf[k] = static_cast<uint16_t>(weight(k * c.a / 255));
+    thread_local std::vector<uint16_t> weights;
+    for (int y = y0; y < y1; ++y) {
+        const size_t row = static_cast<size_t>(y - top);
+        for (uint32_t i = shape.rows[row]; i < shape.rows[row + 1]; ++i) {
+            const CoverageRuns::Run& run = shape.runs[i];
+            const int x0 = std::max(left + run.x, cx0), x1 = std::min(left + run.x + run.n, cx1);
+            if (x1 <= x0) continue;
+            uint32_t* p = at(x0, y);
+            const int n = x1 - x0;
+            if (run.edge < 0) {
+                if (c.a == 255)
+                    fillRow(p, n, rgb);
+                else
+                    blendRow(p, n, rgb, solid);
+                continue;
+            }
+            const uint8_t* cov = shape.edges.data() + run.edge + (x0 - left - run.x);
+            weights.resize(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) weights[static_cast<size_t>(k)] = weightOf[cov[k]];
+            weightedRow<false>(p, n, rgb, weights.data());
+        }
+    }
+}
+
+void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL_Rect& src,
+                      const SDL_Rect& dst, SDL_Color tint) {
+    if (image.empty() || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !valid()) return;
+    if (runs.width != image.width || runs.height != image.height ||
+        runs.rows.size() != static_cast<size_t>(image.height) + 1) {
+        blit(image, src, dst, tint);
+        return;
+    }
+    SDL_Rect s;
+    const SDL_Rect whole{0, 0, image.width, image.height};
+    if (!SDL_IntersectRect(&src, &whole, &s) || tint.a == 0) return;
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const int n = x1 - x0;
+    const bool unscaled = src.w == dst.w && src.h == dst.h;
+    const bool fadeOnly = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    const uint32_t fade = fadeOnly ? tint.a : 255;
+    thread_local std::vector<uint32_t> texelRow;
+    // Unscaled and inside the image (texts, pictures at their own size): the image's own runs, texels
+    // straight from it, tinted only where something is drawn.
+    const int col0 = src.x + (x0 - dst.x);
+    if (unscaled && col0 >= s.x && col0 + n <= s.x + s.w) {
+        for (int y = y0; y < y1; ++y) {
+            const int sy = std::clamp(src.y + (y - dst.y), s.y, s.y + s.h - 1);
+            const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
+            for (uint32_t i = runs.rows[static_cast<size_t>(sy)]; i < runs.rows[static_cast<size_t>(sy) + 1];
+                 ++i) {
+                const ImageRuns::Run& run = runs.runs[i];
+                const int a = std::max(run.x, col0), b = std::min(run.x + run.n, col0 + n);
+                if (b <= a) continue;
+                uint32_t* out = at(x0 + (a - col0), y);
+                if (fadeOnly) {
+                    composeRun(out, texels + a, b - a, run.kind == ImageRuns::Opaque, fade);
+                    continue;
+                }
+                texelRow.resize(static_cast<size_t>(b - a));
+                for (int k = a; k < b; ++k) texelRow[static_cast<size_t>(k - a)] = tintTexel(texels[k], tint);
+                composeRun(out, texelRow.data(), b - a, run.kind == ImageRuns::Opaque && tint.a == 255, 255);
+            }
+        }
+        return;
+    }
+    // Scaled (a small overlay stretched over the screen): each texel row is mapped to the frame's columns,
+    // tinted, and split into runs once, then reused by every frame row it covers.
+    thread_local std::vector<int> columns;
+    thread_local std::vector<uint32_t> tinted;
+    thread_local std::vector<ImageRuns::Run> rowRuns;
+    columns.resize(static_cast<size_t>(n));
+    texelRow.resize(static_cast<size_t>(n));
+    for (int x = x0; x < x1; ++x) {
+        const int sx = unscaled ? src.x + (x - dst.x)
+                                : src.x + static_cast<int>((static_cast<int64_t>(x - dst.x) * 2 + 1) * src.w /
+                                                           (static_cast<int64_t>(dst.w) * 2));
+        columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
+    }
+    int builtRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        int sy = unscaled ? src.y + (y - dst.y)
+                          : src.y + static_cast<int>((static_cast<int64_t>(y - dst.y) * 2 + 1) * src.h /
+                                                     (static_cast<int64_t>(dst.h) * 2));
+        sy = std::clamp(sy, s.y, s.y + s.h - 1);
+        if (sy != builtRow) {
+            const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
+            rowRuns.clear();
+            // A row with nothing drawn in the image's own runs needs no mapping at all.
+            if (runs.rows[static_cast<size_t>(sy)] != runs.rows[static_cast<size_t>(sy) + 1]) {
+                const uint32_t* from = texels + s.x;  // texel s.x first
+                if (!fadeOnly) {
+                    tinted.resize(static_cast<size_t>(s.w));
+                    for (int i = 0; i < s.w; ++i)
+                        tinted[static_cast<size_t>(i)] = tintTexel(texels[s.x + i], tint);
+                    from = tinted.data();
+                }
+                for (int i = 0; i < n; ++i)
+                    texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
+                appendImageRuns(texelRow.data(), n, rowRuns);
+            }
+            builtRow = sy;
+        }
+        uint32_t* out = at(x0, y);
+        for (const ImageRuns::Run& run : rowRuns)
+            composeRun(out + run.x, texelRow.data() + run.x, run.n, run.kind == ImageRuns::Opaque, fade);
+    }
+}
+
 }  // namespace gloam
 
 #undef GLOAM_WIDE

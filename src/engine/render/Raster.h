@@ -55,6 +55,9 @@ struct RasterImage {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+struct CoverageRuns;
+struct ImageRuns;
+
 class Raster {
   public:
     Raster() = default;
@@ -107,6 +110,14 @@ class Raster {
     // them leaves them off. Gives whether they are in use afterwards.
     static bool useWideKernels(bool on);
     static bool wideKernels();
+    // Colour c over a shape kept as coverage runs, its top-left corner at (left, top): the same pixels as
+    // cover() with that coverage as an image, but uncovered pixels are never visited and fully covered runs
+    // are blended at one weight.
+    void coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c);
+    // Part of an image onto dst as blit() draws it, its transparent texels skipped and its opaque ones
+    // copied by the runs found once for the image (runs made from that very image).
+    void blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL_Rect& src, const SDL_Rect& dst,
+                  SDL_Color tint);
 
   private:
     uint32_t* at(int x, int y) { return pixels_ + static_cast<size_t>(y) * pitch_ + x; }
@@ -131,6 +142,41 @@ class RasterBuffer {
   private:
     std::vector<uint32_t> pixels_;
     Raster raster_;
+};
+
+// A shape's coverage (0 none .. 255 full) kept as runs along each row, so drawing it touches only the
+// pixels it covers: the UI's rounded shapes, whose insides are mostly fully covered.
+struct CoverageRuns {
+    struct Run {
+        int x = 0, n = 0;  // pixels [x, x + n) of the row
+        int edge = -1;     // -1: fully covered; else where its n coverage bytes start in edges
+    };
+    int width = 0, height = 0;
+    std::vector<uint32_t> rows;  // row y's runs are runs[rows[y]] .. runs[rows[y + 1] - 1]
+    std::vector<Run> runs;
+    std::vector<uint8_t> edges;
+
+    CoverageRuns() = default;
+    // From one coverage byte per pixel, rows of w.
+    CoverageRuns(const uint8_t* coverage, int w, int h);
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Where an image's texels are transparent, opaque or in between, as runs along each of its rows: drawing it
+// skips the first, copies the second and blends only the rest.
+struct ImageRuns {
+    enum Kind : uint8_t { Opaque, Partial };
+    struct Run {
+        int x = 0, n = 0;
+        Kind kind = Partial;
+    };
+    int width = 0, height = 0;
+    std::vector<uint32_t> rows;  // as in CoverageRuns
+    std::vector<Run> runs;
+
+    ImageRuns() = default;
+    explicit ImageRuns(const RasterImage& image);
+    bool empty() const { return width <= 0 || height <= 0; }
 };
 
 }  // namespace gloam

@@ -60,22 +60,23 @@ void UiPainter::end() {
     target_ = nullptr;
 }
 
-const RasterImage* UiPainter::image(const std::shared_ptr<Texture>& source) {
+const PaintedImage* UiPainter::image(const std::shared_ptr<Texture>& source) {
     if (!source || source->width() <= 0 || source->height() <= 0) return nullptr;
     const int w = source->width(), h = source->height();
     if (source->pixels().size() < static_cast<size_t>(w) * h * 4) return nullptr;
     ImageEntry& e = images_[source.get()];
     e.lastUsed = frame_;
-    if (e.source.lock() != source || e.version != source->version() || e.image.width != w ||
-        e.image.height != h) {
+    if (e.source.lock() != source || e.version != source->version() || e.image.pixels.width != w ||
+        e.image.pixels.height != h) {
         // R, G, B, A bytes to 0xAARRGGBB.
         e.source = source;
         e.version = source->version();
-        e.image = RasterImage(w, h);
+        RasterImage made(w, h);
         const uint8_t* in = source->pixels().data();
-        for (size_t i = 0; i < e.image.pixels.size(); ++i, in += 4)
-            e.image.pixels[i] =
+        for (size_t i = 0; i < made.pixels.size(); ++i, in += 4)
+            made.pixels[i] =
                 (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+        e.image = PaintedImage(std::move(made));
     }
     return &e.image;
 }
@@ -118,11 +119,11 @@ void UiPainter::drawShape(const UiShape& in) {
                           screenHeight_ - s.rect.min.y, c, BlendMode::Alpha);
         return;
     }
-    const int tw = s.image->width, th = s.image->height;
+    const int tw = s.image->pixels.width, th = s.image->pixels.height;
     const SDL_Rect src{roundToPixel(s.uv.x * tw), roundToPixel((1.0f - s.uv.y - s.uv.w) * th),
                        roundToPixel(s.uv.z * tw), roundToPixel(s.uv.w * th)};
     if (src.w <= 0 || src.h <= 0) return;
-    target_->blit(*s.image, src, pixels(s.rect), c);
+    target_->blitRuns(s.image->pixels, s.image->runs, src, pixels(s.rect), c);
 }
 
 void UiPainter::roundedFlat(const UiShape& s, float radius) {
@@ -142,35 +143,39 @@ void UiPainter::roundedFlat(const UiShape& s, float radius) {
     key.radius = static_cast<int>(math::clampFinite(
         std::min({std::round(radius), std::floor(key.w * 0.5f), std::floor(key.h * 0.5f)}), 0, kFarPixel));
     key.outline = s.outline > 0 ? std::max(1, static_cast<int>(std::lround(s.outline))) : 0;
-    // The cached image is coverage only; colour and opacity come in at the blit, so a fading or
-    // colour-changing panel reuses one image instead of making one per frame.
-    target_->cover(shapeImage(key), at, c);
+    // The cached runs are coverage only; colour and opacity come in as they are drawn, so a fading or
+    // colour-changing panel reuses one shape instead of making one per frame.
+    target_->coverRuns(shapeCoverage(key), at.x, at.y, c);
 }
 
-const RasterImage& UiPainter::shapeImage(const ShapeKey& key) {
-    ShapeEntry& e = shapes_[key];
-    e.lastUsed = frame_;
-    if (!e.image.empty()) return e.image;
+std::vector<uint8_t> roundedCoverage(int w, int h, int radius, int outline) {
+    if (w <= 0 || h <= 0) return {};
     // Coverage of each pixel by the rounded rectangle, from its distance to the edge: one pixel of soft edge.
-    e.image = RasterImage(key.w, key.h);
-    const float r = static_cast<float>(key.radius);
-    const float hx = key.w * 0.5f, hy = key.h * 0.5f;
-    constexpr uint32_t kWhite = 0xffffff;
-    for (int y = 0; y < key.h; ++y) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h);
+    const float r = static_cast<float>(radius);
+    const float hx = w * 0.5f, hy = h * 0.5f;
+    for (int y = 0; y < h; ++y) {
         const float qy = std::abs(y + 0.5f - hy) - (hy - r);
-        for (int x = 0; x < key.w; ++x) {
+        for (int x = 0; x < w; ++x) {
             const float qx = std::abs(x + 0.5f - hx) - (hx - r);
             const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
             const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
             float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            // An outline also fades out inside, one band key.outline wide along the edge.
-            if (key.outline > 0)
-                coverage = std::min(coverage, std::clamp(d + key.outline + 0.5f, 0.0f, 1.0f));
-            const auto a = static_cast<uint32_t>(std::lround(255.0f * coverage));
-            e.image.pixels[static_cast<size_t>(y) * key.w + x] = (a << 24) | kWhite;
+            // An outline also fades out inside, one band `outline` wide along the edge.
+            if (outline > 0) coverage = std::min(coverage, std::clamp(d + outline + 0.5f, 0.0f, 1.0f));
+            out[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::lround(255.0f * coverage));
         }
     }
-    return e.image;
+    return out;
+}
+
+const CoverageRuns& UiPainter::shapeCoverage(const ShapeKey& key) {
+    ShapeEntry& e = shapes_[key];
+    e.lastUsed = frame_;
+    if (e.coverage.empty())
+        e.coverage =
+            CoverageRuns(roundedCoverage(key.w, key.h, key.radius, key.outline).data(), key.w, key.h);
+    return e.coverage;
 }
 
 void UiPainter::fan(const UiShape& s, float radius) {
@@ -234,7 +239,7 @@ void UiPainter::fan(const UiShape& s, float radius) {
     const int n = static_cast<int>(ring.size());
     for (int i = 0; i < (closed ? n : n - 1); ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
     target_->fillTriangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()), s.image);
+                           static_cast<int>(indices.size()), s.image ? &s.image->pixels : nullptr);
 }
 
 void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request, const UiRect& rect,
@@ -251,29 +256,30 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
         e.owner = const_cast<Object*>(owner);
         e.request = request;
         e.rgb = rgb;
-        e.image = RasterImage();
+        e.image = PaintedImage();
         ++textRenders_;
         if (SDL_Surface* rendered = FontLibrary::instance().render(request, c)) {
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
-                e.image = RasterImage(argb->w, argb->h);
+                RasterImage glyphs(argb->w, argb->h);
                 for (int y = 0; y < argb->h; ++y)
                     std::memcpy(
-                        &e.image.pixels[static_cast<size_t>(y) * argb->w],
+                        &glyphs.pixels[static_cast<size_t>(y) * argb->w],
                         static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                         static_cast<size_t>(argb->w) * 4);
+                e.image = PaintedImage(std::move(glyphs));
                 SDL_FreeSurface(argb);
             }
             SDL_FreeSurface(rendered);
         }
     }
     if (e.image.empty()) return;
-    const int w = e.image.width, h = e.image.height;
+    const int w = e.image.pixels.width, h = e.image.pixels.height;
     const int a = static_cast<int>(request.align);
     const int column = a % 3, row = a / 3;
     const float x = column == 0 ? rect.min.x : column == 1 ? rect.center().x - w * 0.5f : rect.max().x - w;
     const float yBottom = row == 0 ? rect.max().y - h : row == 1 ? rect.center().y - h * 0.5f : rect.min.y;
     const SDL_Rect dst{roundToPixel(x), roundToPixel(screenHeight_ - (yBottom + h)), w, h};
-    target_->blit(e.image, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
+    target_->blitRuns(e.image.pixels, e.image.runs, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
 }
 
 }  // namespace gloam

@@ -19,11 +19,26 @@ namespace gloam {
 
 class Texture;
 
+// A drawable image and the runs of its transparent and opaque texels, found once whenever it is made, so
+// drawing it skips what it would leave unchanged.
+struct PaintedImage {
+    RasterImage pixels;
+    ImageRuns runs;
+
+    PaintedImage() = default;
+    explicit PaintedImage(RasterImage made) : pixels(std::move(made)), runs(pixels) {}
+    bool empty() const { return pixels.empty(); }
+};
+
+// The coverage (0..255 a pixel, rows of w) of a w x h rectangle with corners of the given radius: one pixel
+// of soft edge; with an outline above 0 only a band that wide inside the edge.
+std::vector<uint8_t> roundedCoverage(int w, int h, int radius, int outline);
+
 struct UiShape {
     UiRect rect;  // screen pixels, y up
     Color color = Color::white();
-    const RasterImage* image = nullptr;  // null: flat colour
-    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};     // image part: x, y (from the bottom), width, height
+    const PaintedImage* image = nullptr;  // null: flat colour
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};      // image part: x, y (from the bottom), width, height
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;
     int fillOrigin = 0;
@@ -48,7 +63,7 @@ class UiPainter {
     void drawText(const Object* owner, int slot, const TextSpec& request, const UiRect& rect,
                   const Color& color);
     // The drawable copy of a texture (made again when its version changes); null for null or empty ones.
-    const RasterImage* image(const std::shared_ptr<Texture>& texture);
+    const PaintedImage* image(const std::shared_ptr<Texture>& texture);
 
     // For tests and benchmarks: how many texts were rendered (not just drawn) so far.
     uint64_t textRenders() const { return textRenders_; }
@@ -60,13 +75,13 @@ class UiPainter {
         Ref<Object> owner;
         TextSpec request;
         uint32_t rgb = 0;  // colour the glyphs were rendered in
-        RasterImage image;
+        PaintedImage image;
         uint64_t lastUsed = 0;
     };
     struct ImageEntry {
         std::weak_ptr<Texture> source;
         uint64_t version = 0;
-        RasterImage image;
+        PaintedImage image;
         uint64_t lastUsed = 0;
     };
     // A rounded shape's coverage, whatever its colour.
@@ -75,11 +90,11 @@ class UiPainter {
         auto operator<=>(const ShapeKey&) const = default;
     };
     struct ShapeEntry {
-        RasterImage image;
+        CoverageRuns coverage;
         uint64_t lastUsed = 0;
     };
     void roundedFlat(const UiShape& s, float radius);
-    const RasterImage& shapeImage(const ShapeKey& key);
+    const CoverageRuns& shapeCoverage(const ShapeKey& key);
     // Triangles from the centre: radial fills and rounded textured shapes.
     void fan(const UiShape& s, float radius);
     // A UI rectangle (y up) as frame pixels (y down), edges rounded to whole pixels.

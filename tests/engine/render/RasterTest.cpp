@@ -8,8 +8,10 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "RasterCompare.h"
 #include "engine/render/Raster.h"
 
 namespace gloam::test {
@@ -376,3 +378,92 @@ TEST(Raster, MistThinsToNothingAtItsEdgesStaysInItsColumnsAndDriftsWithItsPhase)
 }
 
 }  // namespace gloam::test
+
+namespace {
+
+// Coverage rows mixing the stretches a run split has to get right: long and short full runs, short and long
+// gaps, soft edges, a row that is all one thing.
+std::vector<uint8_t> mixedCoverage(int w, int h) {
+    std::vector<uint8_t> c(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int k = (x + y * 3) % 29;
+            uint8_t v = k < 11   ? 255
+                        : k < 13 ? 0
+                        : k < 16 ? static_cast<uint8_t>(40 * k - 400)
+                        : k < 18 ? 255
+                        : k < 25 ? 0
+                                 : 200;
+            if (y == 2) v = 0;
+            if (y == 3) v = 255;
+            c[static_cast<size_t>(y) * w + x] = v;
+        }
+    return c;
+}
+
+}  // namespace
+
+// Shapes kept as coverage runs are drawn to exactly the pixels of the same coverage as an image, at every
+// alpha and wherever they are placed, partly off the frame included.
+TEST(Raster, CoverageRunsDrawTheSamePixelsAsTheirCoverageImage) {
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    for (const Case& shape : {Case{"narrow", 5, 6}, Case{"wide", 67, 9}, Case{"tall", 13, 40}}) {
+        const std::vector<uint8_t> coverage = mixedCoverage(shape.w, shape.h);
+        RasterImage image(shape.w, shape.h);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            image.pixels[i] = (uint32_t(coverage[i]) << 24) | 0xFFFFFF;
+        const CoverageRuns runs(coverage.data(), shape.w, shape.h);
+        for (const uint8_t alpha : {uint8_t(255), uint8_t(153), uint8_t(1)})
+            for (const SDL_Point at : {SDL_Point{3, 2}, SDL_Point{-4, -3}, SDL_Point{40, 30}}) {
+                RasterBuffer before(50, 45), after(50, 45);
+                varyingBackground(before.raster());
+                varyingBackground(after.raster());
+                const SDL_Color c{220, 30, 120, alpha};
+                before.raster().cover(image, SDL_Rect{at.x, at.y, shape.w, shape.h}, c);
+                after.raster().coverRuns(runs, at.x, at.y, c);
+                expectSameFrames(before.raster(), after.raster(),
+                                 std::string(shape.name) + " at alpha " + std::to_string(alpha) +
+                                     ", placed at " + std::to_string(at.x) + "," + std::to_string(at.y));
+            }
+    }
+}
+
+// An image drawn by its runs shows exactly what the texel-by-texel blit shows: unscaled, scaled up and down,
+// faded, tinted, cut from part of the image or reaching past it, partly off the frame.
+TEST(Raster, ImagesDrawnByTheirRunsMatchTheTexelByTexelBlit) {
+    RasterImage image(41, 7);
+    const std::vector<uint8_t> alphaOf = mixedCoverage(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t a = alphaOf[static_cast<size_t>(y) * image.width + x];
+            image.pixels[static_cast<size_t>(y) * image.width + x] =
+                (a << 24) | (uint32_t(x * 6) << 16) | (uint32_t(y * 30) << 8) | uint32_t(200 - x * 3);
+        }
+    image.pixels[5] = 0x01FFFFFF;  // so faint that a fade takes it to nothing
+    const ImageRuns runs(image);
+    struct Case {
+        const char* name;
+        SDL_Rect src, dst;
+    };
+    const Case cases[] = {
+        {"unscaled", {0, 0, 41, 7}, {2, 3, 41, 7}},        {"unscaled part", {9, 2, 20, 4}, {1, 1, 20, 4}},
+        {"off the frame", {0, 0, 41, 7}, {-7, -2, 41, 7}}, {"past the image", {30, 0, 20, 7}, {5, 5, 20, 7}},
+        {"scaled up", {0, 0, 41, 7}, {-3, 0, 130, 40}},    {"scaled down", {0, 0, 41, 7}, {4, 4, 17, 3}},
+    };
+    for (const Case& k : cases)
+        for (const SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{255, 255, 255, 90},
+                                     SDL_Color{255, 115, 25, 255}, SDL_Color{255, 0, 0, 191}}) {
+            RasterBuffer before(60, 45), after(60, 45);
+            varyingBackground(before.raster());
+            varyingBackground(after.raster());
+            before.raster().blit(image, k.src, k.dst, tint);
+            after.raster().blitRuns(image, runs, k.src, k.dst, tint);
+            expectSameFrames(before.raster(), after.raster(),
+                             std::string(k.name) + ", tint " + std::to_string(tint.r) + "," +
+                                 std::to_string(tint.g) + "," + std::to_string(tint.b) + "," +
+                                 std::to_string(tint.a));
+        }
+}

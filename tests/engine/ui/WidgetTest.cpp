@@ -8,6 +8,7 @@
 
 #include "UiTestKit.h"
 #include "engine/render/Display.h"
+#include "engine/render/RasterCompare.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -333,4 +334,49 @@ TEST(UiPainterShapes, AFadingRoundedShapeKeepsOneCachedImage) {
         EXPECT_NEAR(static_cast<int>(centre & 0xFF), 255 * i / 40, 2);
     }
     EXPECT_EQ(painter.cachedShapes(), 1u);
+}
+
+// The painter's rounded shapes (the on-screen controls' circles, pills, outlined panels) show exactly the
+// pixels of their coverage blended pixel by pixel, at several sizes and opacities, partly off the frame too.
+TEST(UiPainterShapes, RoundedShapesMatchTheirCoverageBlendedPixelByPixel) {
+    struct Case {
+        const char* name;
+        SDL_Rect at;  // frame pixels, y down
+        float radius, outline, alpha;
+    };
+    const Case cases[] = {
+        {"joystick", {10, 12, 300, 300}, 150, 0, 0.6f},
+        {"button", {330, 40, 150, 150}, 75, 0, 0.6f},
+        {"small", {200, 5, 9, 9}, 4.5f, 0, 1.0f},
+        {"pill", {40, 250, 231, 57}, 28.5f, 0, 0.35f},
+        {"outline", {300, 200, 120, 90}, 14, 3, 0.8f},
+        {"off the frame", {-60, -40, 190, 190}, 95, 0, 0.6f},
+        {"square corners", {420, 280, 61, 37}, 0, 2, 1.0f},
+    };
+    const int width = 500, height = 330;
+    for (const Case& k : cases) {
+        RasterBuffer drawn(width, height), expected(width, height);
+        varyingBackground(drawn.raster());
+        varyingBackground(expected.raster());
+        UiPainter painter;
+        painter.begin(drawn.raster());
+        UiShape shape;
+        shape.rect = {{float(k.at.x), float(height - k.at.y - k.at.h)}, {float(k.at.w), float(k.at.h)}};
+        shape.color = Color(0.9f, 0.95f, 1.0f, k.alpha);
+        shape.cornerRadius = k.radius;
+        shape.outline = k.outline;
+        painter.drawShape(shape);
+        painter.end();
+
+        const int radius = static_cast<int>(
+            std::min({std::round(k.radius), std::floor(k.at.w * 0.5f), std::floor(k.at.h * 0.5f)}));
+        const std::vector<uint8_t> coverage = roundedCoverage(
+            k.at.w, k.at.h, radius, k.outline > 0 ? static_cast<int>(std::lround(k.outline)) : 0);
+        RasterImage image(k.at.w, k.at.h);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            image.pixels[i] = (uint32_t(coverage[i]) << 24) | 0xFFFFFF;
+        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+        expected.raster().cover(image, k.at, {channel(0.9f), channel(0.95f), 255, channel(k.alpha)});
+        expectSameFrames(expected.raster(), drawn.raster(), k.name);
+    }
 }
