@@ -98,7 +98,7 @@ class DrawList {
     std::vector<ScreenVertex> scratchA_, scratchB_;
     std::vector<SDL_Color> background_;
     // Sort keys: far to near in the high half, the item's index in the low one.
-    std::vector<uint64_t> order_;
+    std::vector<uint64_t> order_, sortScratch_;
     std::vector<Plan> plans_;
     std::vector<SDL_Rect> pieces_;
     RowCoverage coverage_;

@@ -12,7 +12,7 @@ void RowCoverage::reset(const SDL_Rect& area) {
     bx1_ = by1_ = std::numeric_limits<int>::min();
 }
 
-void RowCoverage::add(int y, int x0, int x1) {
+void RowCoverage::addUncovered(int y, int x0, int x1) {
     if (!inside(y)) return;
     x0 = std::max(x0, area_.x);
     x1 = std::min(x1, area_.x + area_.w);
@@ -28,7 +28,6 @@ void RowCoverage::add(int y, int x0, int x1) {
         r.hi[0] = x1;
         return;
     }
-    if (covers(y, x0, x1)) return;
     // Runs that overlap or touch the new one merge into it; the rest keep their order around it.
     std::array<int32_t, kRuns + 1> lo, hi;
     int m = 0;
@@ -67,20 +66,6 @@ void RowCoverage::add(int y, int x0, int x1) {
     r.n = static_cast<uint8_t>(m);
     std::copy_n(lo.begin(), m, r.lo.begin());
     std::copy_n(hi.begin(), m, r.hi.begin());
-}
-
-bool RowCoverage::covers(int y, int x0, int x1) const {
-    if (x1 <= x0) return true;
-    if (!inside(y)) return false;
-    const Row& r = rows_[static_cast<size_t>(y - area_.y)];
-    // Touching runs are merged, so a covered span lies within a single run.
-    for (int k = 0; k < r.n; ++k)
-        if (r.lo[k] <= x0) {
-            if (r.hi[k] >= x1) return true;
-        } else {
-            break;
-        }
-    return false;
 }
 
 }  // namespace gloam
