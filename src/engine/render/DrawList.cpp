@@ -362,7 +362,6 @@ void DrawList::planItem(const Item& it, Plan& plan) {
                 for (int y = r.y; y < r.y + r.h; ++y) coverage_.add(y, r.x, r.x + r.w);
             return;
         }
-        // Rows whose uncovered runs match the row above extend that row's pieces downwards.
         bool partial = false;
         size_t prevFirst = pieces_.size(), prevCount = 0;
         for (int y = r.y; y < r.y + r.h; ++y) {
@@ -370,19 +369,8 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             coverage_.forEachGap(y, r.x, r.x + r.w, [&](int a, int b) {
                 pieces_.push_back({a, y, b - a, 1});
             });
-            const size_t rowCount = pieces_.size() - rowFirst;
-            partial = partial || rowCount != 1 || pieces_[rowFirst].w != r.w;
-            bool same = rowCount == prevCount && rowCount > 0;
-            for (size_t k = 0; same && k < rowCount; ++k)
-                same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
-                       pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
-            if (same) {
-                for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
-                pieces_.resize(rowFirst);
-            } else {
-                prevFirst = rowFirst;
-                prevCount = rowCount;
-            }
+            partial = partial || pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != r.w;
+            mergeRowPieces(rowFirst, prevFirst, prevCount);
             if (opaque) coverage_.add(y, r.x, r.x + r.w);
         }
         plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
@@ -471,6 +459,34 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             if (!coverage_.covers(y, x0, x1)) show(y);
         for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
             if (!coverage_.covers(y, x0, x1)) lastShown = y;
+        if (it.kind == Kind::Mist && lastShown >= firstShown) {
+            // Mist is wide and tall and lies far back, so nearer ground and walls hide much of its rows (a
+            // third of its pixels in a busy frame): it is drawn through the runs each row leaves uncovered.
+            // It works its columns out in pairs from its left end, so a piece starts there or an even number
+            // of pixels from it: a pixel further left when need be, one that is covered and so painted over
+            // again by what covers it.
+            const int left = std::max(cx0, firstPixel(mistList_[it.first].band.x0));
+            size_t prevFirst = pieces_.size(), prevCount = 0;
+            for (int y = firstShown; y <= lastShown; ++y) {
+                const size_t rowFirst = pieces_.size();
+                coverage_.forEachGap(y, x0, x1, [&](int a, int b) {
+                    a = a <= left ? cx0 : a - ((a - left) & 1);
+                    if (b >= x1) b = cx1;
+                    pieces_.push_back({a, y, b - a, 1});
+                });
+                mergeRowPieces(rowFirst, prevFirst, prevCount);
+            }
+            plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
+            plan.shown = Shown::Pieces;
+            const SDL_Rect& only = pieces_[plan.first];
+            if (plan.count == 1 && only.x == cx0 && only.w == cx1 - cx0 && only.y == rowsFrom &&
+                only.h == rowsTo - rowsFrom) {
+                pieces_.resize(plan.first);
+                plan.count = 0;
+                plan.shown = Shown::Whole;
+            }
+            return;
+        }
     }
     if (lastShown < firstShown) {
         plan.shown = Shown::Hidden;
@@ -478,6 +494,21 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         pieces_.push_back({cx0, firstShown, cx1 - cx0, lastShown - firstShown + 1});
         plan.count = 1;
         plan.shown = Shown::Pieces;
+    }
+}
+
+void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount) {
+    const size_t rowCount = pieces_.size() - rowFirst;
+    bool same = rowCount == prevCount && rowCount > 0;
+    for (size_t k = 0; same && k < rowCount; ++k)
+        same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
+               pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
+    if (same) {
+        for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
+        pieces_.resize(rowFirst);
+    } else {
+        prevFirst = rowFirst;
+        prevCount = rowCount;
     }
 }
 
