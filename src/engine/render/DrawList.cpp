@@ -1,9 +1,11 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/render/Raster.h"
@@ -46,8 +48,9 @@ inline int firstPixel(float v) {
 }
 
 // The rows and row spans the rasteriser fills for a polygon, found the way Raster::fillPolygon finds them
-// (pixel centres, each edge taken top to bottom, the extreme crossings of a row), so a plan built from them
-// leaves out exactly the pixels the polygon would have painted.
+// (pixel centres, each edge taken top to bottom and crossing the rows [first(top), first(bottom)), the
+// extreme crossings of a row), so a plan built from them leaves out exactly the pixels the polygon would have
+// painted.
 class PolygonRows {
   public:
     // False when the rasteriser would draw nothing.
@@ -55,21 +58,33 @@ class PolygonRows {
         edges_.clear();
         float minY = 0, maxY = 0;
         forEachEdgeDownwards(v, n, minY, maxY, [&](const SDL_Vertex& a, const SDL_Vertex& b, float h) {
-            edges_.push_back({a.position.y, b.position.y, a.position.x, (b.position.x - a.position.x) / h});
+            edges_.push_back({a.position.y, a.position.x, (b.position.x - a.position.x) / h,
+                              firstPixel(a.position.y), firstPixel(b.position.y)});
         });
         y0 = firstPixel(minY);
         y1 = firstPixel(maxY);
+        bandStart_ = bandEnd_ = 0;
         return maxY > minY && edges_.size() >= 2;
     }
-    // The pixels [xs, xe) of row y; false when the row is empty.
-    bool row(int y, int& xs, int& xe) const {
+    // The pixels [xs, xe) of row y; false when the row is empty. Cheapest taken row after row: the edges
+    // crossing a row are gathered once for each band of rows they all cross.
+    bool row(int y, int& xs, int& xe) {
+        if (y < bandStart_ || y >= bandEnd_) findBand(y);
         const float yc = static_cast<float>(y) + 0.5f;
-        float xl = std::numeric_limits<float>::infinity(), xr = -xl;
-        for (const Edge& e : edges_) {
-            if (!(yc >= e.top && yc < e.bottom)) continue;
-            const float x = e.x + (yc - e.top) * e.dx;
-            xl = std::min(xl, x);
-            xr = std::max(xr, x);
+        float xl, xr;
+        if (active_.size() == 2) {
+            const Edge &a = *active_[0], &b = *active_[1];
+            const float xa = a.x + (yc - a.top) * a.dx, xb = b.x + (yc - b.top) * b.dx;
+            xl = std::min(xa, xb);
+            xr = std::max(xa, xb);
+        } else {
+            xl = std::numeric_limits<float>::infinity();
+            xr = -xl;
+            for (const Edge* e : active_) {
+                const float x = e->x + (yc - e->top) * e->dx;
+                xl = std::min(xl, x);
+                xr = std::max(xr, x);
+            }
         }
         if (!(xr > xl)) return false;
         xs = firstPixel(xl);
@@ -80,9 +95,31 @@ class PolygonRows {
 
   private:
     struct Edge {
-        float top, bottom, x, dx;
+        float top, x, dx;
+        int row0, row1;  // the rows it crosses
     };
+    // The edges crossing row y, and the rows around it that the same edges cross.
+    void findBand(int y) {
+        active_.clear();
+        bandStart_ = std::numeric_limits<int>::min();
+        bandEnd_ = std::numeric_limits<int>::max();
+        for (const Edge& e : edges_) {
+            if (e.row0 <= y) {
+                bandStart_ = std::max(bandStart_, e.row0);
+            } else {
+                bandEnd_ = std::min(bandEnd_, e.row0);
+            }
+            if (e.row1 <= y) {
+                bandStart_ = std::max(bandStart_, e.row1);
+            } else {
+                bandEnd_ = std::min(bandEnd_, e.row1);
+            }
+            if (e.row0 <= y && y < e.row1) active_.push_back(&e);
+        }
+    }
     std::vector<Edge> edges_;
+    std::vector<const Edge*> active_;
+    int bandStart_ = 0, bandEnd_ = 0;
 };
 
 }  // namespace
@@ -251,7 +288,22 @@ void DrawList::sortItems() {
         order_[i] = (static_cast<uint64_t>(~bits) << 32) | i;
     }
     // Renderers queue their faces in a steady order, so the list often comes already sorted.
-    if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
+    if (std::is_sorted(order_.begin(), order_.end())) return;
+    // Otherwise a byte at a time from the depth's lowest, each pass stable: the indices come in order, so
+    // ties keep it, and the result is the one sorting the whole keys gives. A byte every key shares (the
+    // depths of a frame mostly share their top one) is passed over.
+    std::array<std::array<uint32_t, 256>, 4> counts{};
+    for (const uint64_t key : order_)
+        for (int b = 0; b < 4; ++b) ++counts[b][(key >> (32 + 8 * b)) & 0xFF];
+    sortScratch_.resize(order_.size());
+    for (int b = 0; b < 4; ++b) {
+        std::array<uint32_t, 256>& at = counts[b];
+        if (at[(order_[0] >> (32 + 8 * b)) & 0xFF] == order_.size()) continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : at) sum += std::exchange(c, sum);
+        for (const uint64_t key : order_) sortScratch_[at[(key >> (32 + 8 * b)) & 0xFF]++] = key;
+        order_.swap(sortScratch_);
+    }
 }
 
 void DrawList::submit(Raster& target) {
@@ -310,7 +362,6 @@ void DrawList::planItem(const Item& it, Plan& plan) {
                 for (int y = r.y; y < r.y + r.h; ++y) coverage_.add(y, r.x, r.x + r.w);
             return;
         }
-        // Rows whose uncovered runs match the row above extend that row's pieces downwards.
         bool partial = false;
         size_t prevFirst = pieces_.size(), prevCount = 0;
         for (int y = r.y; y < r.y + r.h; ++y) {
@@ -318,19 +369,8 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             coverage_.forEachGap(y, r.x, r.x + r.w, [&](int a, int b) {
                 pieces_.push_back({a, y, b - a, 1});
             });
-            const size_t rowCount = pieces_.size() - rowFirst;
-            partial = partial || rowCount != 1 || pieces_[rowFirst].w != r.w;
-            bool same = rowCount == prevCount && rowCount > 0;
-            for (size_t k = 0; same && k < rowCount; ++k)
-                same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
-                       pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
-            if (same) {
-                for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
-                pieces_.resize(rowFirst);
-            } else {
-                prevFirst = rowFirst;
-                prevCount = rowCount;
-            }
+            partial = partial || pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != r.w;
+            mergeRowPieces(rowFirst, prevFirst, prevCount);
             if (opaque) coverage_.add(y, r.x, r.x + r.w);
         }
         plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
@@ -388,11 +428,8 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         };
         int xs, xe;
         if (opaque) {
-            for (int y = rowsFrom; y < rowsTo; ++y) {
-                if (!span(y, xs, xe)) continue;
-                if (!coverage_.covers(y, xs, xe)) show(y);
-                coverage_.add(y, xs, xe);
-            }
+            for (int y = rowsFrom; y < rowsTo; ++y)
+                if (span(y, xs, xe) && !coverage_.add(y, xs, xe)) show(y);
         } else {
             for (int y = rowsFrom; y < rowsTo && lastShown < firstShown; ++y)
                 if (span(y, xs, xe) && !coverage_.covers(y, xs, xe)) show(y);
@@ -422,6 +459,34 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             if (!coverage_.covers(y, x0, x1)) show(y);
         for (int y = rowsTo - 1; y > firstShown && lastShown == firstShown; --y)
             if (!coverage_.covers(y, x0, x1)) lastShown = y;
+        if (it.kind == Kind::Mist && lastShown >= firstShown) {
+            // Mist is wide and tall and lies far back, so nearer ground and walls hide much of its rows (a
+            // third of its pixels in a busy frame): it is drawn through the runs each row leaves uncovered.
+            // It works its columns out in pairs from its left end, so a piece starts there or an even number
+            // of pixels from it: a pixel further left when need be, one that is covered and so painted over
+            // again by what covers it.
+            const int left = std::max(cx0, firstPixel(mistList_[it.first].band.x0));
+            size_t prevFirst = pieces_.size(), prevCount = 0;
+            for (int y = firstShown; y <= lastShown; ++y) {
+                const size_t rowFirst = pieces_.size();
+                coverage_.forEachGap(y, x0, x1, [&](int a, int b) {
+                    a = a <= left ? cx0 : a - ((a - left) & 1);
+                    if (b >= x1) b = cx1;
+                    pieces_.push_back({a, y, b - a, 1});
+                });
+                mergeRowPieces(rowFirst, prevFirst, prevCount);
+            }
+            plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
+            plan.shown = Shown::Pieces;
+            const SDL_Rect& only = pieces_[plan.first];
+            if (plan.count == 1 && only.x == cx0 && only.w == cx1 - cx0 && only.y == rowsFrom &&
+                only.h == rowsTo - rowsFrom) {
+                pieces_.resize(plan.first);
+                plan.count = 0;
+                plan.shown = Shown::Whole;
+            }
+            return;
+        }
     }
     if (lastShown < firstShown) {
         plan.shown = Shown::Hidden;
@@ -429,6 +494,21 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         pieces_.push_back({cx0, firstShown, cx1 - cx0, lastShown - firstShown + 1});
         plan.count = 1;
         plan.shown = Shown::Pieces;
+    }
+}
+
+void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount) {
+    const size_t rowCount = pieces_.size() - rowFirst;
+    bool same = rowCount == prevCount && rowCount > 0;
+    for (size_t k = 0; same && k < rowCount; ++k)
+        same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
+               pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
+    if (same) {
+        for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
+        pieces_.resize(rowFirst);
+    } else {
+        prevFirst = rowFirst;
+        prevCount = rowCount;
     }
 }
 

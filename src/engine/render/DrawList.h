@@ -71,6 +71,9 @@ class DrawList {
     static SDL_Color toColor(const Vec4& c);
     void sortItems();
     void planItem(const Item& it, Plan& plan);
+    // The pieces of a row just pushed from rowFirst on extend the row above's downwards when they are the
+    // same runs (and are dropped); otherwise they become the ones the next row is compared with.
+    void mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount);
     void drawItem(Raster& target, const Item& it) const;
     void drawBackground(Raster& target) const;
     void pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth, BlendMode blend);
@@ -98,7 +101,7 @@ class DrawList {
     std::vector<ScreenVertex> scratchA_, scratchB_;
     std::vector<SDL_Color> background_;
     // Sort keys: far to near in the high half, the item's index in the low one.
-    std::vector<uint64_t> order_;
+    std::vector<uint64_t> order_, sortScratch_;
     std::vector<Plan> plans_;
     std::vector<SDL_Rect> pieces_;
     RowCoverage coverage_;

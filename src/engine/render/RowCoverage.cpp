@@ -12,7 +12,7 @@ void RowCoverage::reset(const SDL_Rect& area) {
     bx1_ = by1_ = std::numeric_limits<int>::min();
 }
 
-void RowCoverage::add(int y, int x0, int x1) {
+void RowCoverage::addUncovered(int y, int x0, int x1) {
     if (!inside(y)) return;
     x0 = std::max(x0, area_.x);
     x1 = std::min(x1, area_.x + area_.w);
@@ -28,59 +28,50 @@ void RowCoverage::add(int y, int x0, int x1) {
         r.hi[0] = x1;
         return;
     }
-    if (covers(y, x0, x1)) return;
-    // Runs that overlap or touch the new one merge into it; the rest keep their order around it.
-    std::array<int32_t, kRuns + 1> lo, hi;
-    int m = 0;
-    bool placed = false;
-    for (int k = 0; k < r.n; ++k) {
-        if (r.hi[k] < x0) {
-            lo[m] = r.lo[k];
-            hi[m++] = r.hi[k];
-        } else if (r.lo[k] > x1) {
-            if (!placed) {
-                lo[m] = x0;
-                hi[m++] = x1;
-                placed = true;
+    // The runs [k, j) overlap or touch the new one and merge into it, in place; the rest keep their order
+    // around it.
+    int k = 0;
+    while (k < r.n && r.hi[k] < x0) ++k;
+    int j = k;
+    while (j < r.n && r.lo[j] <= x1) ++j;
+    if (j > k) {
+        r.lo[k] = std::min<int32_t>(r.lo[k], x0);
+        r.hi[k] = std::max<int32_t>(r.hi[j - 1], x1);
+        const int gone = j - k - 1;
+        for (int m = k + 1; m + gone < r.n; ++m) {
+            r.lo[m] = r.lo[m + gone];
+            r.hi[m] = r.hi[m + gone];
+        }
+        r.n = static_cast<uint8_t>(r.n - gone);
+        return;
+    }
+    // A run of its own, at k. With no room left, the shortest of the row's runs and the new one (the first
+    // of equals, left to right) is forgotten.
+    if (r.n == kRuns) {
+        int shortest = 0, best = std::numeric_limits<int>::max();
+        for (int m = 0; m <= r.n; ++m) {
+            const int len = m < k ? r.hi[m] - r.lo[m] : m == k ? x1 - x0 : r.hi[m - 1] - r.lo[m - 1];
+            if (len < best) {
+                best = len;
+                shortest = m;
             }
-            lo[m] = r.lo[k];
-            hi[m++] = r.hi[k];
-        } else {
-            x0 = std::min<int32_t>(x0, r.lo[k]);
-            x1 = std::max<int32_t>(x1, r.hi[k]);
         }
-    }
-    if (!placed) {
-        lo[m] = x0;
-        hi[m++] = x1;
-    }
-    if (m > kRuns) {
-        int shortest = 0;
-        for (int k = 1; k < m; ++k)
-            if (hi[k] - lo[k] < hi[shortest] - lo[shortest]) shortest = k;
-        for (int k = shortest; k + 1 < m; ++k) {
-            lo[k] = lo[k + 1];
-            hi[k] = hi[k + 1];
+        if (shortest == k) return;
+        const int drop = shortest < k ? shortest : shortest - 1;
+        for (int m = drop; m + 1 < r.n; ++m) {
+            r.lo[m] = r.lo[m + 1];
+            r.hi[m] = r.hi[m + 1];
         }
-        --m;
+        --r.n;
+        if (drop < k) --k;
     }
-    r.n = static_cast<uint8_t>(m);
-    std::copy_n(lo.begin(), m, r.lo.begin());
-    std::copy_n(hi.begin(), m, r.hi.begin());
-}
-
-bool RowCoverage::covers(int y, int x0, int x1) const {
-    if (x1 <= x0) return true;
-    if (!inside(y)) return false;
-    const Row& r = rows_[static_cast<size_t>(y - area_.y)];
-    // Touching runs are merged, so a covered span lies within a single run.
-    for (int k = 0; k < r.n; ++k)
-        if (r.lo[k] <= x0) {
-            if (r.hi[k] >= x1) return true;
-        } else {
-            break;
-        }
-    return false;
+    for (int m = r.n; m > k; --m) {
+        r.lo[m] = r.lo[m - 1];
+        r.hi[m] = r.hi[m - 1];
+    }
+    r.lo[k] = x0;
+    r.hi[k] = x1;
+    ++r.n;
 }
 
 }  // namespace gloam

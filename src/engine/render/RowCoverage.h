@@ -18,10 +18,23 @@ class RowCoverage {
     // Nothing covered within area (pixels outside it never count as covered).
     void reset(const SDL_Rect& area);
 
-    // Pixels [x0, x1) of row y will be painted by something nearer.
-    void add(int y, int x0, int x1);
+    // Pixels [x0, x1) of row y will be painted by something nearer. Tells whether every one of them was
+    // covered already (a planner asks that of each row it adds, and the answer costs nothing extra here).
+    bool add(int y, int x0, int x1) {
+        if (covers(y, x0, x1)) return true;
+        addUncovered(y, x0, x1);
+        return false;
+    }
     // Every pixel of [x0, x1) in row y is covered.
-    bool covers(int y, int x0, int x1) const;
+    bool covers(int y, int x0, int x1) const {
+        if (x1 <= x0) return true;
+        if (!inside(y)) return false;
+        const Row& r = rows_[static_cast<size_t>(y - area_.y)];
+        // Touching runs are merged, so a covered span lies within a single run.
+        for (int k = 0; k < r.n && r.lo[k] <= x0; ++k)
+            if (r.hi[k] >= x1) return true;
+        return false;
+    }
     // Calls f(a, b) for each uncovered run [a, b) of [x0, x1) in row y, left to right.
     template <class F>
     void forEachGap(int y, int x0, int x1, F&& f) const;
@@ -39,6 +52,8 @@ class RowCoverage {
         std::array<int32_t, kRuns> lo{}, hi{};  // sorted, disjoint and not touching
     };
     bool inside(int y) const { return y >= area_.y && y < area_.y + area_.h; }
+    // add's work once it is known that some pixel of the span is not covered yet.
+    void addUncovered(int y, int x0, int x1);
 
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<Row> rows_;
