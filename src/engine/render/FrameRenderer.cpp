@@ -99,6 +99,20 @@ Vec4 FrameRenderer::finish(const Vec3& colour, float alpha, float depth, BlendMo
     return {c.x, c.y, c.z, alpha};
 }
 
+void FrameRenderer::finishCorners(const Vec3& colour, float alpha, const Vec3* pts, Vec4* out, int n,
+                                  BlendMode blend) const {
+    // A face square to the camera has all its corners at one depth, and a receding one pairs of them: the
+    // same depth finishes to the same colour.
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && pts[k].z == pts[k - 1].z)
+            out[k] = out[k - 1];
+        else if (k > 1 && pts[k].z == pts[0].z)
+            out[k] = out[0];
+        else
+            out[k] = finish(colour, alpha, pts[k].z, blend);
+    }
+}
+
 void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float depth, BlendMode blend) {
     const View& view = env_.view;
     const float nearZ = view.nearClip();
@@ -141,10 +155,8 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
     Vec4 c[4];
     auto emit = [&](int n) {
         float z = 0;
-        for (int k = 0; k < n; ++k) {
-            z += p[k].z;
-            c[k] = finish(colour, alpha, p[k].z, blend);
-        }
+        for (int k = 0; k < n; ++k) z += p[k].z;
+        finishCorners(colour, alpha, p, c, n, blend);
         emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
     };
     auto pieces = [pieceSize](float len) {
@@ -224,6 +236,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
         Vec3 n = glm::cross(c.world[idx[1]] - a, c.world[idx[2]] - a);
         const float len2 = glm::dot(n, n);
         face.litSide = 0;
+        face.litStamp = 0;
         face.valid = !(len2 < 1e-20f);
         if (!face.valid) continue;
         n *= 1.0f / std::sqrt(len2);
@@ -237,6 +250,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
         face.centre = cw * inv;
         face.localY = localY;
     }
+    c.shares.clear();  // what the lights gave the old faces
 }
 
 void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
@@ -257,14 +271,27 @@ void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
         k.forward = l->cachedForward;
         lightKeys_.push_back(k);
     }
-    const bool same =
-        std::memcmp(&c.lightBase, &lightBase, sizeof(Vec3)) == 0 && c.lights.size() == lightKeys_.size() &&
-        (lightKeys_.empty() || std::memcmp(c.lights.data(), lightKeys_.data(),
-                                           lightKeys_.size() * sizeof(MeshCache::LightKey)) == 0);
-    if (same) return;
+    const size_t count = lightKeys_.size();
+    bool changed = std::memcmp(&c.lightBase, &lightBase, sizeof(Vec3)) != 0;
     c.lightBase = lightBase;
-    c.lights.assign(lightKeys_.begin(), lightKeys_.end());
-    for (MeshCache::Face& f : c.faces) f.litSide = 0;
+    bool sameLights = c.lights.size() == count && c.shares.size() == c.faces.size() * count;
+    for (size_t j = 0; sameLights && j < count; ++j) sameLights = c.lights[j].light == lightKeys_[j].light;
+    if (!sameLights) {
+        // Other lights reach the mesh (or its faces changed): every share is worked out again.
+        c.lights.assign(lightKeys_.begin(), lightKeys_.end());
+        c.lightStates.resize(count);
+        for (uint32_t& s : c.lightStates) s = ++c.counter;
+        c.shares.assign(c.faces.size() * count, MeshCache::Share{});
+        changed = true;
+    } else {
+        for (size_t j = 0; j < count; ++j)
+            if (std::memcmp(&c.lights[j], &lightKeys_[j], sizeof(MeshCache::LightKey)) != 0) {
+                c.lights[j] = lightKeys_[j];
+                c.lightStates[j] = ++c.counter;
+                changed = true;
+            }
+    }
+    if (changed) c.lightStamp = ++c.counter;
 }
 
 void FrameRenderer::drawMesh(const MeshDraw& d) {
@@ -363,11 +390,22 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             colour = base;
         } else {
             const uint8_t side = front ? 1 : 2;
-            if (face.litSide != side) {
+            if (face.litSide != side || face.litStamp != cache.lightStamp) {
+                // Summed in the lights' order from their kept shares, so the total is exactly the one
+                // worked out afresh.
+                MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
                 Vec3 light = lightBase;
-                for (const Light* l : meshLights_) light += rgb(l->illuminate(face.centre, n));
+                for (size_t j = 0; j < meshLights_.size(); ++j) {
+                    const uint32_t tag = cache.lightStates[j] * 2u + side;
+                    if (shares[j].tag != tag) {
+                        shares[j].light = rgb(meshLights_[j]->illuminate(face.centre, n));
+                        shares[j].tag = tag;
+                    }
+                    light += shares[j].light;
+                }
                 face.light = light;
                 face.litSide = side;
+                face.litStamp = cache.lightStamp;
             }
             colour = base * face.light;
         }
@@ -389,7 +427,7 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
             continue;
         }
-        for (int k = 0; k < fs; ++k) cols[k] = finish(colour, alpha, pts[k].z, blend);
+        finishCorners(colour, alpha, pts, cols, fs, blend);
         emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
     }
 
