@@ -1,6 +1,8 @@
 #include "engine/render/FrameRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
@@ -97,6 +99,20 @@ Vec4 FrameRenderer::finish(const Vec3& colour, float alpha, float depth, BlendMo
     return {c.x, c.y, c.z, alpha};
 }
 
+void FrameRenderer::finishCorners(const Vec3& colour, float alpha, const Vec3* pts, Vec4* out, int n,
+                                  BlendMode blend) const {
+    // A face square to the camera has all its corners at one depth, and a receding one pairs of them: the
+    // same depth finishes to the same colour.
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && pts[k].z == pts[k - 1].z)
+            out[k] = out[k - 1];
+        else if (k > 1 && pts[k].z == pts[0].z)
+            out[k] = out[0];
+        else
+            out[k] = finish(colour, alpha, pts[k].z, blend);
+    }
+}
+
 void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float depth, BlendMode blend) {
     const View& view = env_.view;
     const float nearZ = view.nearClip();
@@ -139,10 +155,8 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
     Vec4 c[4];
     auto emit = [&](int n) {
         float z = 0;
-        for (int k = 0; k < n; ++k) {
-            z += p[k].z;
-            c[k] = finish(colour, alpha, p[k].z, blend);
-        }
+        for (int k = 0; k < n; ++k) z += p[k].z;
+        finishCorners(colour, alpha, p, c, n, blend);
         emitPolygon(p, c, n, z / static_cast<float>(n) + depthBias, blend);
     };
     auto pieces = [pieceSize](float len) {
@@ -189,11 +203,104 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
         }
 }
 
+void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
+    const Mesh& m = *d.mesh;
+    // Compared bit for bit: the same matrix gives the very same vertices, so a kept mesh draws exactly as a
+    // new one would. A mesh never finished has no revision and is never kept.
+    if (m.revision != 0 && c.meshRevision == m.revision && c.world.size() == m.positions.size() &&
+        std::memcmp(&c.model, &d.model, sizeof(Mat4)) == 0)
+        return;
+    c.meshRevision = m.revision;
+    c.model = d.model;
+    const size_t nv = m.positions.size();
+    c.world.resize(nv);
+    Vec3 wmin(1e30f), wmax(-1e30f);
+    for (size_t i = 0; i < nv; ++i) {
+        c.world[i] = Vec3(d.model * Vec4(m.positions[i], 1.0f));
+        wmin = glm::min(wmin, c.world[i]);
+        wmax = glm::max(wmax, c.world[i]);
+    }
+    c.worldMin = wmin;
+    c.worldMax = wmax;
+    c.outline.resize(m.outline.size());
+    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(d.model * Vec4(m.outline[i], 1.0f));
+    c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+
+    const int fs = m.faceSize;
+    const float inv = 1.0f / fs;
+    c.faces.resize(m.faceCount());
+    for (size_t f = 0; f < c.faces.size(); ++f) {
+        MeshCache::Face& face = c.faces[f];
+        const uint32_t* idx = &m.indices[f * fs];
+        const Vec3& a = c.world[idx[0]];
+        Vec3 n = glm::cross(c.world[idx[1]] - a, c.world[idx[2]] - a);
+        const float len2 = glm::dot(n, n);
+        face.litSide = 0;
+        face.litStamp = 0;
+        face.valid = !(len2 < 1e-20f);
+        if (!face.valid) continue;
+        n *= 1.0f / std::sqrt(len2);
+        face.normal = c.mirrored ? -n : n;
+        Vec3 cw(0);
+        float localY = 0;
+        for (int k = 0; k < fs; ++k) {
+            cw += c.world[idx[k]];
+            localY += m.positions[idx[k]].y;
+        }
+        face.centre = cw * inv;
+        face.localY = localY;
+    }
+    c.shares.clear();  // what the lights gave the old faces
+}
+
+void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
+    lightKeys_.clear();
+    for (const Light* l : meshLights_) {
+        MeshCache::LightKey k;
+        std::memset(&k, 0, sizeof k);
+        k.light = l;
+        k.type = static_cast<int>(l->type);
+        k.r = l->color.r;
+        k.g = l->color.g;
+        k.b = l->color.b;
+        k.a = l->color.a;
+        k.intensity = l->intensity;
+        k.range = l->range;
+        k.spotAngle = l->spotAngle;
+        k.position = l->cachedPosition;
+        k.forward = l->cachedForward;
+        lightKeys_.push_back(k);
+    }
+    const size_t count = lightKeys_.size();
+    bool changed = std::memcmp(&c.lightBase, &lightBase, sizeof(Vec3)) != 0;
+    c.lightBase = lightBase;
+    bool sameLights = c.lights.size() == count && c.shares.size() == c.faces.size() * count;
+    for (size_t j = 0; sameLights && j < count; ++j) sameLights = c.lights[j].light == lightKeys_[j].light;
+    if (!sameLights) {
+        // Other lights reach the mesh (or its faces changed): every share is worked out again.
+        c.lights.assign(lightKeys_.begin(), lightKeys_.end());
+        c.lightStates.resize(count);
+        for (uint32_t& s : c.lightStates) s = ++c.counter;
+        c.shares.assign(c.faces.size() * count, MeshCache::Share{});
+        changed = true;
+    } else {
+        for (size_t j = 0; j < count; ++j)
+            if (std::memcmp(&c.lights[j], &lightKeys_[j], sizeof(MeshCache::LightKey)) != 0) {
+                c.lights[j] = lightKeys_[j];
+                c.lightStates[j] = ++c.counter;
+                changed = true;
+            }
+    }
+    if (changed) c.lightStamp = ++c.counter;
+}
+
 void FrameRenderer::drawMesh(const MeshDraw& d) {
     if (!d.mesh || d.mesh->indices.empty()) return;
     const Mesh& m = *d.mesh;
     const Material& mat = d.material ? *d.material : defaultMaterial();
-    const float dissolve = mat.hasFloat("value") ? mat.getFloat("value") : 0.0f;
+    // An unset "value" reads as 0: whole.
+    static const std::string kDissolve = "value";
+    const float dissolve = mat.getFloat(kDissolve);
     if (dissolve >= 1.0f) return;
     const View& view = env_.view;
 
@@ -204,30 +311,31 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     const Vec3 centreView = view.toView(centre);
     if (!view.sphereVisible(centreView, radius)) return;
 
-    const size_t nv = m.positions.size();
-    world_.resize(nv);
+    MeshCache& cache = d.cache ? *d.cache : scratch_;
+    prepareWorld(cache, d);
+    const std::vector<Vec3>& world = cache.world;
+    const size_t nv = world.size();
     viewPts_.resize(nv);
-    Vec3 wmin(1e30f), wmax(-1e30f);
-    for (size_t i = 0; i < nv; ++i) {
-        world_[i] = Vec3(d.model * Vec4(m.positions[i], 1.0f));
-        viewPts_[i] = view.toView(world_[i]);
-        wmin = glm::min(wmin, world_[i]);
-        wmax = glm::max(wmax, world_[i]);
-    }
-    const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+    for (size_t i = 0; i < nv; ++i) viewPts_[i] = view.toView(world[i]);
 
     meshLights_.clear();
     for (const Light* l : env_.lights)
         if (l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius)
             meshLights_.push_back(l);
+    const Vec3 lightBase = env_.ambient + env_.reflection * 0.2f;
+    if (!mat.unlit) prepareLights(cache, lightBase);
 
     const BlendMode blend = mat.blend;
     const Vec3 base = rgb(mat.color);
     const float alpha = blend == BlendMode::Opaque ? 1.0f : mat.color.a;
     const Vec3 emission = rgb(mat.emission);
     const Vec3 extra = emission + env_.reflection * mat.reflectivity;
-    const auto edgeIt = mat.colors().find("_EdgeColor");
-    const Vec3 edge = edgeIt != mat.colors().end() ? rgb(edgeIt->second) : Vec3(1.0f, 0.45f, 0.12f);
+    Vec3 edge(1.0f, 0.45f, 0.12f);
+    if (dissolve > 0) {
+        static const std::string kEdge = "_EdgeColor";
+        const auto edgeIt = mat.colors().find(kEdge);
+        if (edgeIt != mat.colors().end()) edge = rgb(edgeIt->second);
+    }
     const float heightSpan = std::max(1e-4f, m.boundsMax.y - m.boundsMin.y);
     const Vec3 eye = view.position(), fwd = view.forward();
     const bool ortho = view.orthographic();
@@ -238,32 +346,25 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     Vec4 cols[4];
 
     for (size_t f = 0; f < faces; ++f) {
+        MeshCache::Face& face = cache.faces[f];
+        if (!face.valid) continue;
         const uint32_t* idx = &m.indices[f * fs];
-        const Vec3& a = world_[idx[0]];
-        Vec3 n = glm::cross(world_[idx[1]] - a, world_[idx[2]] - a);
-        const float len2 = glm::dot(n, n);
-        if (len2 < 1e-20f) continue;
-        n *= 1.0f / std::sqrt(len2);
-        if (mirrored) n = -n;
-        const bool front = ortho ? glm::dot(n, fwd) < -1e-5f : glm::dot(n, a - eye) < 0;
+        Vec3 n = face.normal;
+        const bool front = ortho ? glm::dot(n, fwd) < -1e-5f : glm::dot(n, world[idx[0]] - eye) < 0;
         if (!front) {
             if (!d.twoSided) continue;
             n = -n;
         }
         float zmin = 1e30f, zmax = -1e30f;
-        Vec3 cw(0), cv(0);
-        float localY = 0;
+        Vec3 cv(0);
         for (int k = 0; k < fs; ++k) {
             const Vec3& v = viewPts_[idx[k]];
             zmin = std::min(zmin, v.z);
             zmax = std::max(zmax, v.z);
-            cw += world_[idx[k]];
             cv += v;
-            localY += m.positions[idx[k]].y;
         }
         if (zmax < nearZ || zmin > farZ) continue;
         const float inv = 1.0f / fs;
-        cw *= inv;
         cv *= inv;
 
         float shrink = 1.0f, glow = 0.0f;
@@ -272,7 +373,8 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             // first.
             const float h =
                 static_cast<float>(mix32(d.seed ^ mix32(static_cast<uint32_t>(f) + 1u)) >> 8) / 16777216.0f;
-            const float heightNorm = std::clamp((localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
+            const float heightNorm =
+                std::clamp((face.localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
             const float key = 0.65f * h + 0.35f * heightNorm;
             if (key < dissolve) continue;
             constexpr float kBand = 0.12f;
@@ -287,9 +389,25 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         if (mat.unlit) {
             colour = base;
         } else {
-            Vec3 light = env_.ambient + env_.reflection * 0.2f;
-            for (const Light* l : meshLights_) light += rgb(l->illuminate(cw, n));
-            colour = base * light;
+            const uint8_t side = front ? 1 : 2;
+            if (face.litSide != side || face.litStamp != cache.lightStamp) {
+                // Summed in the lights' order from their kept shares, so the total is exactly the one
+                // worked out afresh.
+                MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
+                Vec3 light = lightBase;
+                for (size_t j = 0; j < meshLights_.size(); ++j) {
+                    const uint32_t tag = cache.lightStates[j] * 2u + side;
+                    if (shares[j].tag != tag) {
+                        shares[j].light = rgb(meshLights_[j]->illuminate(face.centre, n));
+                        shares[j].tag = tag;
+                    }
+                    light += shares[j].light;
+                }
+                face.light = light;
+                face.litSide = side;
+                face.litStamp = cache.lightStamp;
+            }
+            colour = base * face.light;
         }
         colour += extra;
         if (glow > 0) colour += (edge * 1.4f - colour) * glow;
@@ -309,29 +427,29 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
             continue;
         }
-        for (int k = 0; k < fs; ++k) cols[k] = finish(colour, alpha, pts[k].z, blend);
+        finishCorners(colour, alpha, pts, cols, fs, blend);
         emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
     }
 
     const bool wantRim = blend == BlendMode::Opaque && dissolve <= 0 && !mat.unlit && env_.rim && d.rim;
     const bool wantHalo = env_.bloom && maxComponent(emission) > 0.02f &&
                           maxComponent(emission) * env_.bloomIntensity >= env_.bloomThreshold * 0.25f;
-    if ((wantRim || wantHalo) && projectOutline(d)) {
+    if ((wantRim || wantHalo) && projectOutline(cache)) {
         if (wantRim) drawRim(d.depthBias);
         if (wantHalo) drawHalo(emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
     }
-    if (blend == BlendMode::Opaque && env_.shadows && d.castShadow) drawShadow(wmin, wmax);
+    if (blend == BlendMode::Opaque && env_.shadows && d.castShadow)
+        drawShadow(cache.worldMin, cache.worldMax);
 }
 
-bool FrameRenderer::projectOutline(const MeshDraw& d) {
+bool FrameRenderer::projectOutline(const MeshCache& c) {
     const View& view = env_.view;
-    const Mesh& m = *d.mesh;
     hullIn_.clear();
     outlineMaxZ_ = -1e30f;
     outlineMinZ_ = 1e30f;
     float zsum = 0;
-    for (const Vec3& p : m.outline) {
-        const Vec3 v = view.toView(Vec3(d.model * Vec4(p, 1.0f)));
+    for (const Vec3& p : c.outline) {
+        const Vec3 v = view.toView(p);
         if (v.z < view.nearClip()) return false;
         outlineMaxZ_ = std::max(outlineMaxZ_, v.z);
         outlineMinZ_ = std::min(outlineMinZ_, v.z);
@@ -339,7 +457,7 @@ bool FrameRenderer::projectOutline(const MeshDraw& d) {
         hullIn_.push_back(view.toPixels(v));
     }
     convexHull(hullIn_, hullOut_);
-    outlineMidZ_ = zsum / static_cast<float>(std::max<size_t>(1, m.outline.size()));
+    outlineMidZ_ = zsum / static_cast<float>(std::max<size_t>(1, c.outline.size()));
     return hullOut_.size() >= 3;
 }
 

@@ -47,6 +47,47 @@ struct FrameEnv {
     Vec3 bloomTint{1};
 };
 
+// What one mesh draw keeps from frame to frame. Most of a level never moves: while the mesh and its world
+// matrix stay the same, its world-space vertices and face normals are kept, and what each light gives each
+// face is kept while that light stays the same (a bobbing wisp relights only its own share). Only the
+// camera's projection is then done per frame.
+struct MeshCache {
+    struct Face {
+        Vec3 normal{0};         // unit, outwards (already turned for a mirroring matrix)
+        Vec3 centre{0};         // world space
+        float localY = 0;       // sum of the mesh-space heights of the corners (dissolve order)
+        bool valid = false;     // false: no area, never drawn
+        uint8_t litSide = 0;    // light holds the light on the normal (1) or on its back (2); 0 none yet
+        uint32_t litStamp = 0;  // the cache's lightStamp when light was summed
+        Vec3 light{0};
+    };
+    // One light as it shades: any change to these changes what the faces receive.
+    struct LightKey {
+        const void* light;
+        int type;
+        float r, g, b, a, intensity, range, spotAngle;
+        Vec3 position, forward;
+    };
+    // What one light gives one face; tag names the light's state and the side it was worked out for.
+    struct Share {
+        Vec3 light{0};
+        uint32_t tag = 0;  // 0: not worked out
+    };
+
+    uint64_t meshRevision = 0;
+    Mat4 model{0.0f};
+    std::vector<Vec3> world, outline;
+    Vec3 worldMin{0}, worldMax{0};
+    bool mirrored = false;
+    std::vector<Face> faces;
+    Vec3 lightBase{0};  // ambient and reflection the face lights are summed from
+    std::vector<LightKey> lights;
+    std::vector<uint32_t> lightStates;  // per light: a new number whenever its key changes
+    std::vector<Share> shares;          // face after face, one per light
+    uint32_t lightStamp = 0;            // a new number whenever anything lighting the faces changes
+    uint32_t counter = 0;               // source of the numbers above
+};
+
 class FrameRenderer {
   public:
     struct MeshDraw {
@@ -58,6 +99,7 @@ class FrameRenderer {
         bool rim = true;
         bool castShadow = true;
         float depthBias = 0;
+        MeshCache* cache = nullptr;  // kept by the caller between frames; null: the renderer's own
     };
 
     void begin(const FrameEnv& env, const SDL_Rect& clip);
@@ -81,6 +123,9 @@ class FrameRenderer {
 
   private:
     Vec4 finish(const Vec3& rgb, float alpha, float depth, BlendMode blend) const;
+    // finish() for each of n corners of one colour at their view depths.
+    void finishCorners(const Vec3& rgb, float alpha, const Vec3* viewPts, Vec4* out, int n,
+                       BlendMode blend) const;
     void emitPolygon(const Vec3* viewPts, const Vec4* colours, int n, float depth, BlendMode blend);
     // World units: receding faces larger than this are drawn as pieces of about this size.
     static constexpr float kMaxPieceSize = 3.0f;
@@ -88,8 +133,11 @@ class FrameRenderer {
     static constexpr float kMaxPieceAngle = 0.1f;
     void emitSplit(const Vec3* viewPts, int faceSize, const Vec3& colour, float alpha, float depthBias,
                    BlendMode blend, float pieceSize);
+    // Brings the cache's world-space data and face lights up to date for this draw.
+    void prepareWorld(MeshCache& c, const MeshDraw& d);
+    void prepareLights(MeshCache& c, const Vec3& lightBase);
     // The convex hull of the mesh's outline on screen into hullOut_; false when it is not fully in front.
-    bool projectOutline(const MeshDraw& d);
+    bool projectOutline(const MeshCache& c);
     void drawRim(float depthBias);
     void drawHalo(const Vec3& colour, float depthBias);
     void drawShadow(const Vec3& boundsMin, const Vec3& boundsMax);
@@ -103,8 +151,10 @@ class FrameRenderer {
         std::vector<SDL_Color> rows;
     } sky_;
     DrawList list_;
-    std::vector<Vec3> world_, viewPts_;
+    MeshCache scratch_;  // for draws that bring no cache of their own
+    std::vector<Vec3> viewPts_;
     std::vector<const Light*> meshLights_;
+    std::vector<MeshCache::LightKey> lightKeys_;
     std::vector<Vec2> hullIn_, hullOut_, ringOut_;
     float outlineMinZ_ = 0, outlineMaxZ_ = 0, outlineMidZ_ = 0;
     std::vector<ScreenVertex> screen_;

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace gloam {
 
@@ -163,6 +164,8 @@ struct Primitives {
 }  // namespace
 
 void Mesh::finish() {
+    static std::atomic<uint64_t> revisions{0};
+    revision = ++revisions;
     if (positions.empty()) {
         boundsMin = boundsMax = Vec3(0);
         radius = 0;

@@ -34,6 +34,8 @@ struct Mesh {
     std::vector<Vec3> outline;  // few points whose projected convex hull is the silhouette (rim, shadow)
     Vec3 boundsMin{0}, boundsMax{0};
     float radius = 0;  // of the bounding sphere about the origin
+    // Unique to each finish(): lets a renderer tell that what it kept from this mesh still fits it.
+    uint64_t revision = 0;
 
     size_t faceCount() const { return indices.size() / static_cast<size_t>(faceSize); }
     void finish();  // computes bounds and, when empty, the outline from the positions

@@ -56,8 +56,10 @@ void MeshRenderer::collect(FrameRenderer& frame) {
         const Material* m = mats.drawn(i < mats.count() ? i : 0);
         return m;
     };
-    auto draw = [&](const Mesh& m, const Mat4& model, const Material* mat, uint32_t partSeed) {
+    caches_.resize(std::max<size_t>(mats.count(), 1) + parts.size());
+    auto draw = [&](size_t cache, const Mesh& m, const Mat4& model, const Material* mat, uint32_t partSeed) {
         FrameRenderer::MeshDraw d;
+        d.cache = &caches_[cache];
         d.mesh = &m;
         d.model = model;
         d.material = mat;
@@ -80,10 +82,10 @@ void MeshRenderer::collect(FrameRenderer& frame) {
     if (mesh != PrimitiveShape::None) {
         const Mat4 model = glm::scale(glm::translate(nodeMatrix, center), size);
         const Material* m0 = materialAt(0);
-        draw(shapeMesh(mesh, dissolving(m0)), model, m0, s);
+        draw(0, shapeMesh(mesh, dissolving(m0)), model, m0, s);
         for (size_t i = 1; i < mats.count(); ++i)
             if (!used[i])
-                draw(shapeMesh(mesh, dissolving(mats.drawn(i))), model, mats.drawn(i), s + 977u * i);
+                draw(i, shapeMesh(mesh, dissolving(mats.drawn(i))), model, mats.drawn(i), s + 977u * i);
     }
     for (size_t i = 0; i < parts.size(); ++i) {
         const MeshPart& p = parts[i];
@@ -92,7 +94,8 @@ void MeshRenderer::collect(FrameRenderer& frame) {
             glm::scale(glm::translate(nodeMatrix, p.position) * glm::mat4_cast(p.rotation), p.scale);
         const size_t slot = p.material >= 0 ? static_cast<size_t>(p.material) : 0;
         const Material* m = materialAt(slot);
-        draw(shapeMesh(p.shape, dissolving(m)), model, m, s + 7919u * static_cast<uint32_t>(i + 1));
+        draw(used.size() + i, shapeMesh(p.shape, dissolving(m)), model, m,
+             s + 7919u * static_cast<uint32_t>(i + 1));
     }
 }
 

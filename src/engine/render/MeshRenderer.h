@@ -7,12 +7,11 @@
 // that is not slot 0 draws the main shape again on top (the glowing second material of the witch's ball).
 #include <vector>
 
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace gloam {
-
-class FrameRenderer;
 
 struct MeshPart {
     static void reflect(Reflector<MeshPart>& r);
@@ -46,6 +45,8 @@ class MeshRenderer : public Renderer {
     const Mesh& shapeMesh(PrimitiveShape s, bool fine) const;
     uint32_t seed() const;
     std::vector<bool> usedSlots_;  // which material slots a part draws
+    // One per shape drawn: the main shape for each material slot, then the parts.
+    std::vector<MeshCache> caches_;
 };
 
 }  // namespace gloam

@@ -1,11 +1,16 @@
 // Whole frames: determinism, particles, render scale and quality levels, and data errors.
+#include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "RenderTestKit.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/MistBand.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 
 namespace gloam::test {
 
@@ -223,6 +228,134 @@ TEST_F(RenderFixture, NonFiniteAndHugeTransformsAreSkippedSafely) {
     tw.find("/C")->setLocalScale({1, 1, 1});
     tw.step();
     EXPECT_EQ(pixel(640, 360), 0xFF0000u);
+}
+
+namespace {
+
+// A still scene where one thing at a time changes: a box, a card seen from both sides, a parted figure, a
+// point light, a sun and the ambient light.
+nlohmann::json changingScene() {
+    nlohmann::json nodes = nlohmann::json::array();
+    nodes.push_back(cameraNode(false));
+    nodes.push_back({{"name", "Sun"},
+                     {"euler", {30, -110, 0}},
+                     {"components", {{{"type", "Light"}, {"color", {1, 0.9, 0.8}}, {"shadows", "Soft"}}}}});
+    nodes.push_back(
+        {{"name", "Torch"},
+         {"position", {3, 1, 1}},
+         {"components",
+          {{{"type", "Light"}, {"lightType", "Point"}, {"color", {1, 0.5, 0.2}}, {"range", 6}}}}});
+    nodes.push_back(
+        {{"name", "Env"}, {"components", {{{"type", "RenderSettings"}, {"ambientLight", {0.2, 0.2, 0.3}}}}}});
+    nodes.push_back(boxNode("Ground", {0, -2, 0}, "materials/test_lit", {{"size", {6, 1, 12}}}));
+    nodes.push_back(boxNode("Crate", {1, -1, -2}, "materials/test_lit"));
+    nodes.push_back({{"name", "Card"},
+                     {"position", {0, 0, 2}},
+                     {"euler", {0, -60, 0}},
+                     {"components",
+                      {{{"type", "MeshRenderer"},
+                        {"mesh", "Quad"},
+                        {"material", "materials/test_lit"},
+                        {"twoSided", true}}}}});
+    nodes.push_back(
+        {{"name", "Figure"},
+         {"position", {0, 0, -1}},
+         {"components",
+          {{{"type", "MeshRenderer"},
+            {"mesh", "Capsule"},
+            {"material", "materials/test_lit"},
+            {"parts", {{{"shape", "Sphere"}, {"position", {0, 1.3, 0}}, {"scale", {0.6, 0.6, 0.6}}}}}}}}});
+    return scene(nodes);
+}
+
+nlohmann::json& nodeNamed(nlohmann::json& scene, const std::string& name) {
+    for (auto& n : scene["nodes"])
+        if (n["name"] == name) return n;
+    throw std::runtime_error("no node " + name);
+}
+
+std::vector<uint32_t> framePixels(TestWorld& w) {
+    return w->system<RenderSystem>()->display()->readPixels();
+}
+
+// The frame a world loaded straight into this state draws.
+std::vector<uint32_t> freshFrame(const nlohmann::json& scene) {
+    TestWorld w;
+    w.world().assets().putJson("materials/test_lit", {{"color", {0.8, 0.8, 0.8}}});
+    w.load(scene);
+    w.step();
+    return framePixels(w);
+}
+
+struct StillSceneChange {
+    std::string name;
+    // Changes the running world and the scene data alike.
+    std::function<void(TestWorld&, nlohmann::json&)> apply;
+};
+
+}  // namespace
+
+// Meshes that stay still keep what they worked out from one frame to the next; whatever changes must still
+// show exactly as in a world that started out that way.
+TEST_F(RenderFixture, StillMeshesDrawExactlyAsFreshOnesWhateverChanges) {
+    const std::vector<StillSceneChange> changes = {
+        {"CrateMoves",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Crate")->setLocalPosition({1, -0.5f, -1});
+             nodeNamed(s, "Crate")["position"] = {1, -0.5, -1};
+         }},
+        {"FigureParentMoves",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Figure")->setLocalPosition({0, 0.5f, -1.5f});
+             nodeNamed(s, "Figure")["position"] = {0, 0.5, -1.5};
+         }},
+        {"CrateResized",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Crate")->getComponent<MeshRenderer>()->size = Vec3(2, 1, 1);
+             nodeNamed(s, "Crate")["components"][0]["size"] = {2, 1, 1};
+         }},
+        {"TorchMoves",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Torch")->setLocalPosition({2, 0, -1});
+             nodeNamed(s, "Torch")["position"] = {2, 0, -1};
+         }},
+        {"TorchDims",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Torch")->getComponent<Light>()->intensity = 0.4f;
+             nodeNamed(s, "Torch")["components"][0]["intensity"] = 0.4;
+         }},
+        {"SunTurns",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Sun")->setLocalEulerAngles({50, -70, 0});
+             nodeNamed(s, "Sun")["euler"] = {50, -70, 0};
+         }},
+        {"AmbientChanges",
+         [](TestWorld& w, nlohmann::json& s) {
+             RenderSettings::current(w.world()).ambientLight = Color(0.4f, 0.1f, 0.1f);
+             nodeNamed(s, "Env")["components"][0]["ambientLight"] = {0.4, 0.1, 0.1};
+         }},
+        {"CameraGoesRoundToTheCardsBack",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Cam")->setLocalPosition({10, 0.5f, 6});
+             nodeNamed(s, "Cam")["position"] = {10, 0.5, 6};
+         }},
+    };
+    nlohmann::json data = changingScene();
+    tw.load(data);
+    tw.step(2);
+    ASSERT_EQ(framePixels(tw), freshFrame(data));
+    for (const StillSceneChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> before = framePixels(tw);
+        c.apply(tw, data);
+        // A moved camera is drawn between its last two fixed steps' poses for a frame or two.
+        tw.step(2);
+        const std::vector<uint32_t> after = framePixels(tw);
+        EXPECT_NE(after, before);  // the change shows
+        EXPECT_EQ(after, freshFrame(data));
+        tw.step();
+        EXPECT_EQ(framePixels(tw), after);  // and stays
+    }
 }
 
 }  // namespace gloam::test
