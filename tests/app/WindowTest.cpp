@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,17 @@ std::pair<int, int> pngSize(const std::filesystem::path& p) {
                (static_cast<unsigned char>(s[at + 2]) << 8) | static_cast<unsigned char>(s[at + 3]);
     };
     return {be(16), be(20)};
+}
+
+// The game's event lines of a log: the window's own (its size, fullscreen) have no headless counterpart.
+std::string gameLines(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(" window ") == std::string::npos)
+            out += line + "\n";
+    return out;
 }
 }  // namespace
 
@@ -186,14 +198,6 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
                                     headless.path().string() + " 2>" + replayLog)
                                        .c_str());
     ASSERT_EQ(played, 0) << slurp(replayLog);
-    // The window's own lines (its size, fullscreen) have no headless counterpart.
-    auto gameLines = [](const std::string& text) {
-        std::istringstream in(text);
-        std::string out;
-        for (std::string line; std::getline(in, line);)
-            if (line.find(" window ") == std::string::npos) out += line + "\n";
-        return out;
-    };
     EXPECT_EQ(gameLines(slurp(replayLog)), gameLines(slurp(log)));
     // Where the session got depends on the machine's pace (a checkpoint, a death); that it got somewhere is
     // what makes the comparison worth something.
@@ -233,15 +237,6 @@ TEST(Window, AScriptWithoutTimeStepsPlaysInAWindowAsHeadless) {
                                window.path().string() + " 2>" + (window / "game.log").string();
     const int st = std::system(("bash -c '" + script + "'").c_str());
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(window / "game.log");
-    auto gameLines = [](const std::string& text) {
-        std::istringstream in(text);
-        std::string out;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                line.find(" window ") == std::string::npos)
-                out += line + "\n";
-        return out;
-    };
     const std::string expected = gameLines(slurp(headless / "game.log"));
     EXPECT_NE(expected.find(" checkpoint "), std::string::npos) << "the run gets somewhere\n" << expected;
     EXPECT_EQ(gameLines(slurp(window / "game.log")), expected);
