@@ -25,6 +25,8 @@ const char* CommandLine::usage() {
            "  --screenshot FILE        write a PNG of the last frame\n"
            "  --screenshot-every N DIR write a PNG every N frames into DIR\n"
            "  --fast                   no frame pacing\n"
+           "  --paced                  headless too, frames held to the frame rate as in a window\n"
+           "                           (what each frame costs after the wait between frames)\n"
            "  --no-draw                simulate without drawing (benchmarks, quick replays)\n"
            "  --seed N                 seed of the random generator (default 1)\n"
            "  --size WxH               window or surface size (default 1280x720, or as the window\n"
@@ -64,6 +66,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, std::string
             c.draw = false;
         } else if (a == "--fast") {
             c.fast = true;
+        } else if (a == "--paced") {
+            c.paced = true;
         } else if (a == "--log") {
             c.log = true;
         } else if (a == "--dump-save") {

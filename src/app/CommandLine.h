@@ -11,6 +11,7 @@ struct CommandLine {
     bool headless = false;  // no window: software rendering, silent audio, fixed 1/60 s frames
     bool draw = true;       // --no-draw: simulate without drawing
     bool fast = false;      // no frame pacing in a window
+    bool paced = false;     // a headless run held to the frame rate as a window is
     bool log = false;       // one line per game event on standard error
     bool dumpSave = false;  // print the saved data and exit
     bool listUi = false;    // after the last frame, print every element a pointer can press

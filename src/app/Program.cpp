@@ -271,9 +271,9 @@ int run(const CommandLine& cl) {
             if (frame == 0) dt = kHeadlessFrame;
         }
         // A recorded run's own steps, so whatever waits on either clock (physics steps, real-time waits)
-        // comes out as it did.
-        if (playback)
-            if (std::optional<double> step = playback->stepAt(static_cast<uint64_t>(frame))) dt = *step;
+        // comes out as it did. A script without them was recorded at the fixed step, and is played back
+        // at it in a window too: the window's own clock would make it drift from its input.
+        if (playback) dt = playback->stepAt(static_cast<uint64_t>(frame)).value_or(kHeadlessFrame);
         if (recorder) recorder->step(static_cast<uint64_t>(frame), dt);
         if (window) window->update();
         world.frame(dt);
@@ -301,7 +301,7 @@ int run(const CommandLine& cl) {
             recorder->endFrame(static_cast<uint64_t>(frame));
         }
         if (last) break;
-        if (!cl.headless && !cl.fast)
+        if (!cl.fast && (!cl.headless || cl.paced))
             pacer.wait(world.time().targetFrameRate() > 0 ? world.time().targetFrameRate() : 60);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,19 @@ TEST(CommandLine, ParsesEveryOptionAndRejectsBadValues) {
         gloam::CommandLine::parse(bad, err);
         EXPECT_FALSE(err.empty()) << bad[0];
     }
+}
+
+// --paced waits between frames as a window does (never less than a frame's period) and plays the same run.
+TEST(Program, APacedHeadlessRunWaitsOutEachFrameAndPlaysTheSame) {
+    gloam::test::TempDir paced, free;
+    const std::string run = "--headless --no-draw --scene 6 --frames 40 --log --data-dir ";
+    const auto start = std::chrono::steady_clock::now();
+    const Result slow = runGame(run + paced.path().string() + " --paced", true);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Result fast = runGame(run + free.path().string(), true);
+    ASSERT_EQ(slow.status, 0) << slow.out;
+    EXPECT_GE(seconds, 39.0 / 60.0) << "39 waits of a 60th of a second";
+    EXPECT_EQ(slow.out, fast.out);
 }
 
 TEST(Program, StartUpOpensTheLanguageScreenOnAFirstRunAndTheMenuAfterwards) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,17 @@ std::pair<int, int> pngSize(const std::filesystem::path& p) {
                (static_cast<unsigned char>(s[at + 2]) << 8) | static_cast<unsigned char>(s[at + 3]);
     };
     return {be(16), be(20)};
+}
+
+// The game's event lines of a log: the window's own (its size, fullscreen) have no headless counterpart.
+std::string gameLines(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(" window ") == std::string::npos)
+            out += line + "\n";
+    return out;
 }
 }  // namespace
 
@@ -186,14 +198,6 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
                                     headless.path().string() + " 2>" + replayLog)
                                        .c_str());
     ASSERT_EQ(played, 0) << slurp(replayLog);
-    // The window's own lines (its size, fullscreen) have no headless counterpart.
-    auto gameLines = [](const std::string& text) {
-        std::istringstream in(text);
-        std::string out;
-        for (std::string line; std::getline(in, line);)
-            if (line.find(" window ") == std::string::npos) out += line + "\n";
-        return out;
-    };
     EXPECT_EQ(gameLines(slurp(replayLog)), gameLines(slurp(log)));
     // Where the session got depends on the machine's pace (a checkpoint, a death); that it got somewhere is
     // what makes the comparison worth something.
@@ -208,4 +212,32 @@ TEST(Window, ARecordedWindowSessionPlaysBackHeadlessTheSame) {
         return slurp(out);
     };
     EXPECT_EQ(saved(headless), saved(window));
+}
+
+// A script written for headless runs carries no time steps: in a window, even unpaced, it plays at the fixed
+// step it was made for, not at the window's own clock, so it ends where the headless run does.
+TEST(Window, AScriptWithoutTimeStepsPlaysInAWindowAsHeadless) {
+    if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is installed by scripts/setup";
+    gloam::test::TempDir window, headless;
+    const std::string env = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen DISPLAY= ";
+    const std::string run = std::string(" --scene 6 --frames 900 --log --replay ") + GLOAM_TEST_DIR +
+                            "/scenes/level1_complete.txt --data-dir ";
+    for (const auto* dir : {&window, &headless})
+        ASSERT_EQ(std::system((env + GLOAMHOLD_BIN " --headless --no-draw --scene 2 --frames 5 --data-dir " +
+                               dir->path().string())
+                                  .c_str()),
+                  0);
+    ASSERT_EQ(std::system((env + GLOAMHOLD_BIN " --headless --no-draw" + run + headless.path().string() +
+                           " 2>" + (headless / "game.log").string())
+                              .c_str()),
+              0)
+        << slurp(headless / "game.log");
+    const std::string script = startServer("1280x720x24") + "trap \"kill $xvfb\" EXIT; DISPLAY=$D " +
+                               "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GLOAMHOLD_BIN " --fast" + run +
+                               window.path().string() + " 2>" + (window / "game.log").string();
+    const int st = std::system(("bash -c '" + script + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(window / "game.log");
+    const std::string expected = gameLines(slurp(headless / "game.log"));
+    EXPECT_NE(expected.find(" checkpoint "), std::string::npos) << "the run gets somewhere\n" << expected;
+    EXPECT_EQ(gameLines(slurp(window / "game.log")), expected);
 }
