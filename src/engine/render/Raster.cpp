@@ -989,6 +989,12 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
                 continue;
             }
             const uint8_t* cov = shape.edges.data() + run.edge + (x0 - left - run.x);
+            // Most edges are a pixel or two wide: blended in place, with no row of weights.
+            if (n < 8) {
+                for (int k = 0; k < n; ++k)
+                    if (const uint32_t w = weightOf[cov[k]]; w > 0) p[k] = blendPixel(p[k], rgb, w);
+                continue;
+            }
             weights.resize(static_cast<size_t>(n));
             for (int k = 0; k < n; ++k) weights[static_cast<size_t>(k)] = weightOf[cov[k]];
             weightedRow<false>(p, n, rgb, weights.data());
