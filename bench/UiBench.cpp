@@ -129,6 +129,54 @@ void BM_UiFadingPanelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFadingPanelFrame)->Unit(benchmark::kMillisecond);
 
+// What a level's HUD draws every frame over the picture: the on-screen controls' five translucent circles
+// (the knob over its joystick ring), or the witch's stage glow, a small texture stretched over the screen.
+struct HudBench {
+    RasterBuffer frameBuffer{1280, 720};
+    World world;
+    explicit HudBench(const nlohmann::json& children) {
+        registerAllTypes();
+        UiSystem& ui = installUi(world, {1280, 720});
+        ui.setTarget(&frameBuffer.raster());
+        world.scenes().loadSceneJson(
+            {{"version", 1},
+             {"nodes",
+              {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}}},
+            "bench");
+    }
+    // The frame is cleared once only: blending costs the same whatever is under it, and a clear of the whole
+    // frame would cost as much as what is measured.
+    void run(benchmark::State& state) {
+        frameBuffer.raster().clear(SDL_Color{10, 8, 16, 255});
+        for (auto _ : state) world.frame(1.0 / 60.0);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+};
+
+void BM_UiTouchControlsFrame(benchmark::State& state) {
+    nlohmann::json circles = nlohmann::json::array();
+    const float controls[][3] = {
+        {-380, -150, 300}, {-380, -150, 200}, {490, -185, 190}, {260, -225, 150}, {550, 280, 110}};
+    for (const auto& c : controls)
+        circles.push_back({{"name", "Control" + std::to_string(circles.size())},
+                           {"components",
+                            {rect(c[0], c[1], c[2], c[2]),
+                             {{"type", "Image"}, {"color", {1, 1, 1, 0.6}}, {"cornerRadius", c[2] / 2}}}}});
+    HudBench(circles).run(state);
+}
+BENCHMARK(BM_UiTouchControlsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_UiGlowFrameFrame(benchmark::State& state) {
+    const nlohmann::json glow = {
+        {"name", "Glow"},
+        {"components",
+         {rect(0, 0, 1357, 763),
+          {{"type", "RawImage"}, {"texture", "textures/glowframe.png"}, {"color", {1, 0, 0, 1}}}}}};
+    HudBench(nlohmann::json::array({glow})).run(state);
+}
+BENCHMARK(BM_UiGlowFrameFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_UiFirstFrame(benchmark::State& state) {
     // Scene load plus the first frame, fonts already open: what a menu costs to appear.
     Bench warm;

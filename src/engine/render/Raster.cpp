@@ -1180,6 +1180,67 @@ inline void composeRun(uint32_t* out, const uint32_t* texels, int n, bool opaque
         composeRow(out, texels, n, fade);
 }
 
+// A row of texels made ready to blend over many frame rows (a stretched overlay repeats each texel row over
+// several): per pixel its channels times its weight and 256 minus that weight, as 16-bit lanes, so each frame
+// row costs a multiply and an add per channel. The same arithmetic as every other blend, to the bit.
+struct PreparedRow {
+    std::vector<uint64_t> srcW, inv;
+
+    void resize(int n) {
+        srcW.resize(static_cast<size_t>(n));
+        inv.resize(static_cast<size_t>(n));
+    }
+    // Pixels [from, to) of texels (0xAARRGGBB), their alpha scaled by fade (0..255).
+    void prepare(const uint32_t* texels, int from, int to, uint32_t fade) {
+        for (int i = from; i < to; ++i) {
+            const uint32_t t = texels[i];
+            const uint32_t w = weight((t >> 24) * fade / 255);
+            const uint64_t b = t & 0xFF, g = (t >> 8) & 0xFF, r = (t >> 16) & 0xFF, a = t >> 24;
+            srcW[static_cast<size_t>(i)] = (b * w) | ((g * w) << 16) | ((r * w) << 32) | ((a * w) << 48);
+            const uint64_t k = 256 - w;
+            inv[static_cast<size_t>(i)] = k | (k << 16) | (k << 32) | (k << 48);
+        }
+    }
+    // Pixels [from, to) as the pixels index[i] - base of a row prepared already (a texel row spread over the
+    // frame's columns).
+    void gather(const PreparedRow& row, const int* index, int base, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const size_t k = static_cast<size_t>(index[i] - base);
+            srcW[static_cast<size_t>(i)] = row.srcW[k];
+            inv[static_cast<size_t>(i)] = row.inv[k];
+        }
+    }
+    // Blends prepared pixels [x, x + n) into out[x ..].
+    void blend(uint32_t* out, const uint32_t* texels, int x, int n) const {
+        uint32_t* p = out + x;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const uint64_t* s = srcW.data() + x;
+        const uint64_t* k = inv.data() + x;
+        for (; i + 4 <= n; i += 4) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + i);
+            const __m128i d = _mm_loadu_si128(q);
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))),
+                8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i + 2))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 2))),
+                8);
+            _mm_storeu_si128(q, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i) {
+            const auto w = static_cast<uint32_t>(256 - (inv[static_cast<size_t>(x + i)] & 0xFFFF));
+            if (w > 0) p[i] = w >= 256 ? texels[x + i] : blendPixel(p[i], texels[x + i] & 0xFFFFFFu, w);
+        }
+    }
+};
+
 }  // namespace
 
 CoverageRuns::CoverageRuns(const uint8_t* coverage, int w, int h)
@@ -1245,6 +1306,12 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
                 continue;
             }
             const uint8_t* cov = shape.edges.data() + run.edge + (x0 - left - run.x);
+            // Most edges are a pixel or two wide: blended in place, with no row of weights.
+            if (n < 8) {
+                for (int k = 0; k < n; ++k)
+                    if (const uint32_t w = weightOf[cov[k]]; w > 0) p[k] = blendPixel(p[k], rgb, w);
+                continue;
+            }
             weights.resize(static_cast<size_t>(n));
             for (int k = 0; k < n; ++k) weights[static_cast<size_t>(k)] = weightOf[cov[k]];
             weightedRow<false>(p, n, rgb, weights.data());
@@ -1295,11 +1362,13 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
         }
         return;
     }
-    // Scaled (a small overlay stretched over the screen): each texel row is mapped to the frame's columns,
-    // tinted, and split into runs once, then reused by every frame row it covers.
-    thread_local std::vector<int> columns;
+    // Scaled (a small overlay stretched over the screen): each texel row is mapped to the frame's columns
+    // and tinted once, only where the image's runs say something is drawn, and made ready for blending
+    // there; every frame row it covers then only blends.
+    thread_local std::vector<int> columns, firstColumn;
     thread_local std::vector<uint32_t> tinted;
     thread_local std::vector<ImageRuns::Run> rowRuns;
+    thread_local PreparedRow preparedTexels, prepared;
     columns.resize(static_cast<size_t>(n));
     texelRow.resize(static_cast<size_t>(n));
     for (int x = x0; x < x1; ++x) {
@@ -1308,6 +1377,17 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
                                                            (static_cast<int64_t>(dst.w) * 2));
         columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
     }
+    // The columns grow with x, so the frame columns showing texels [a, b) are firstColumn[a - s.x] ..
+    // firstColumn[b - s.x] - 1.
+    firstColumn.resize(static_cast<size_t>(s.w) + 1);
+    for (int t = 0, i = 0; t <= s.w; ++t) {
+        while (i < n && columns[static_cast<size_t>(i)] < s.x + t) ++i;
+        firstColumn[static_cast<size_t>(t)] = i;
+    }
+    const bool fullAlpha = tint.a == 255;
+    tinted.resize(static_cast<size_t>(image.width));
+    preparedTexels.resize(image.width);
+    prepared.resize(n);
     int builtRow = -1;
     for (int y = y0; y < y1; ++y) {
         int sy = unscaled ? src.y + (y - dst.y)
@@ -1317,24 +1397,36 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
         if (sy != builtRow) {
             const uint32_t* texels = image.pixels.data() + static_cast<size_t>(sy) * image.width;
             rowRuns.clear();
-            // A row with nothing drawn in the image's own runs needs no mapping at all.
-            if (runs.rows[static_cast<size_t>(sy)] != runs.rows[static_cast<size_t>(sy) + 1]) {
-                const uint32_t* from = texels + s.x;  // texel s.x first
-                if (!fadeOnly) {
-                    tinted.resize(static_cast<size_t>(s.w));
-                    for (int i = 0; i < s.w; ++i)
-                        tinted[static_cast<size_t>(i)] = tintTexel(texels[s.x + i], tint);
-                    from = tinted.data();
+            for (uint32_t i = runs.rows[static_cast<size_t>(sy)]; i < runs.rows[static_cast<size_t>(sy) + 1];
+                 ++i) {
+                const ImageRuns::Run& run = runs.runs[i];
+                const int a = std::max(run.x, s.x), b = std::min(run.x + run.n, s.x + s.w);
+                if (b <= a) continue;
+                const int from = firstColumn[static_cast<size_t>(a - s.x)];
+                const int to = firstColumn[static_cast<size_t>(b - s.x)];
+                if (to <= from) continue;
+                // Tinted and made ready texel by texel, then spread over the columns that show them.
+                for (int t = a; t < b; ++t)
+                    tinted[static_cast<size_t>(t)] = fadeOnly ? texels[t] : tintTexel(texels[t], tint);
+                for (int k = from; k < to; ++k)
+                    texelRow[static_cast<size_t>(k)] =
+                        tinted[static_cast<size_t>(columns[static_cast<size_t>(k)])];
+                const bool copy = run.kind == ImageRuns::Opaque && fullAlpha;
+                if (!copy) {
+                    preparedTexels.prepare(tinted.data(), a, b, fade);
+                    prepared.gather(preparedTexels, columns.data(), 0, from, to);
                 }
-                for (int i = 0; i < n; ++i)
-                    texelRow[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)] - s.x];
-                appendImageRuns(texelRow.data(), n, rowRuns);
+                rowRuns.push_back({from, to - from, copy ? ImageRuns::Opaque : ImageRuns::Partial});
             }
             builtRow = sy;
         }
         uint32_t* out = at(x0, y);
-        for (const ImageRuns::Run& run : rowRuns)
-            composeRun(out + run.x, texelRow.data() + run.x, run.n, run.kind == ImageRuns::Opaque, fade);
+        for (const ImageRuns::Run& run : rowRuns) {
+            if (run.kind == ImageRuns::Opaque)
+                std::copy_n(texelRow.data() + run.x, run.n, out + run.x);
+            else
+                prepared.blend(out, texelRow.data(), run.x, run.n);
+        }
     }
 }
 
