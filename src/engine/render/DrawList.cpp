@@ -397,7 +397,7 @@ void DrawList::planItem(const Item& it, Plan& plan) {
     // Other shapes are only trimmed: the rows at their top and bottom that nearer opaque shapes cover wholly
     // are cut off (what sinks below the ground or behind a wall), and a shape covered in every row is left
     // out. Whole rows keep each row's pixels exactly as drawing it all would make them; finer cuts would cost
-    // more to work out than they save.
+    // more to work out than they save, but for mist (below).
     int rowsFrom = 0, rowsTo = 0;  // the rows the shape touches
     int firstShown = 0, lastShown = -1;
     auto show = [&](int y) {
