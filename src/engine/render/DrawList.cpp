@@ -346,6 +346,21 @@ void DrawList::submit(Raster& target) {
     }
 }
 
+inline void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount) {
+    const size_t rowCount = pieces_.size() - rowFirst;
+    bool same = rowCount == prevCount && rowCount > 0;
+    for (size_t k = 0; same && k < rowCount; ++k)
+        same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
+               pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
+    if (same) {
+        for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
+        pieces_.resize(rowFirst);
+    } else {
+        prevFirst = rowFirst;
+        prevCount = rowCount;
+    }
+}
+
 void DrawList::planItem(const Item& it, Plan& plan) {
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
     const int cy0 = clip_.y, cy1 = clip_.y + clip_.h;
@@ -382,7 +397,7 @@ void DrawList::planItem(const Item& it, Plan& plan) {
     // Other shapes are only trimmed: the rows at their top and bottom that nearer opaque shapes cover wholly
     // are cut off (what sinks below the ground or behind a wall), and a shape covered in every row is left
     // out. Whole rows keep each row's pixels exactly as drawing it all would make them; finer cuts would cost
-    // more to work out than they save.
+    // more to work out than they save, but for mist (below).
     int rowsFrom = 0, rowsTo = 0;  // the rows the shape touches
     int firstShown = 0, lastShown = -1;
     auto show = [&](int y) {
@@ -494,21 +509,6 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         pieces_.push_back({cx0, firstShown, cx1 - cx0, lastShown - firstShown + 1});
         plan.count = 1;
         plan.shown = Shown::Pieces;
-    }
-}
-
-void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount) {
-    const size_t rowCount = pieces_.size() - rowFirst;
-    bool same = rowCount == prevCount && rowCount > 0;
-    for (size_t k = 0; same && k < rowCount; ++k)
-        same = pieces_[rowFirst + k].x == pieces_[prevFirst + k].x &&
-               pieces_[rowFirst + k].w == pieces_[prevFirst + k].w;
-    if (same) {
-        for (size_t k = 0; k < rowCount; ++k) ++pieces_[prevFirst + k].h;
-        pieces_.resize(rowFirst);
-    } else {
-        prevFirst = rowFirst;
-        prevCount = rowCount;
     }
 }
 

@@ -20,13 +20,23 @@ class RowCoverage {
 
     // Pixels [x0, x1) of row y will be painted by something nearer. Tells whether every one of them was
     // covered already (a planner asks that of each row it adds, and the answer costs nothing extra here).
-    bool add(int y, int x0, int x1) {
+    // Both are called for every row a shape is planned over, so they are kept inline even in the planner's
+    // long loops.
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    bool
+    add(int y, int x0, int x1) {
         if (covers(y, x0, x1)) return true;
         addUncovered(y, x0, x1);
         return false;
     }
     // Every pixel of [x0, x1) in row y is covered.
-    bool covers(int y, int x0, int x1) const {
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    bool
+    covers(int y, int x0, int x1) const {
         if (x1 <= x0) return true;
         if (!inside(y)) return false;
         const Row& r = rows_[static_cast<size_t>(y - area_.y)];
@@ -43,7 +53,9 @@ class RowCoverage {
         return r.x < bx1_ && r.x + r.w > bx0_ && r.y < by1_ && r.y + r.h > by0_;
     }
     // No pixel of row y is covered yet.
-    bool rowEmpty(int y) const { return !inside(y) || rows_[static_cast<size_t>(y - area_.y)].n == 0; }
+    bool rowEmpty(int y) const {
+        return !inside(y) || rows_[static_cast<size_t>(y - area_.y)].n == 0;
+    }
 
   private:
     static constexpr int kRuns = 6;
@@ -51,7 +63,9 @@ class RowCoverage {
         uint8_t n = 0;
         std::array<int32_t, kRuns> lo{}, hi{};  // sorted, disjoint and not touching
     };
-    bool inside(int y) const { return y >= area_.y && y < area_.y + area_.h; }
+    bool inside(int y) const {
+        return y >= area_.y && y < area_.y + area_.h;
+    }
     // add's work once it is known that some pixel of the span is not covered yet.
     void addUncovered(int y, int x0, int x1);
 

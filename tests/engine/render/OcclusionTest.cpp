@@ -69,14 +69,14 @@ void randomList(DrawList& list, std::mt19937& rng, bool gradients) {
     }
 }
 
-std::vector<uint32_t> draw(DrawList& list, bool occlusion) {
-    RasterBuffer buffer(kW, kH);
+std::vector<uint32_t> draw(DrawList& list, bool occlusion, int w = kW, int h = kH) {
+    RasterBuffer buffer(w, h);
     buffer.raster().clear({255, 0, 255, 255});  // shows through wherever something is wrongly left out
     list.setOcclusion(occlusion);
     list.submit(buffer.raster());
     std::vector<uint32_t> px;
-    for (int yy = 0; yy < kH; ++yy)
-        for (int xx = 0; xx < kW; ++xx) px.push_back(buffer.raster().pixel(xx, yy));
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) px.push_back(buffer.raster().pixel(xx, yy));
     return px;
 }
 
@@ -127,6 +127,38 @@ TEST(Occlusion, ShapesBehindANearerOpaqueOneAreLeftOut) {
     const auto px = draw(list, true);
     EXPECT_EQ(list.hiddenCount(), 2u);  // the polygon and the glow
     EXPECT_EQ(px, draw(list, false));
+}
+
+TEST(Occlusion, MistSeenBetweenNearerShapesIsThePictureOfPaintingItWhole) {
+    // Mist is drawn only through the uncovered runs of its rows: runs starting at every offset from its left
+    // end (its columns are worked out in pairs), a post down its middle, a slope eating into its bottom rows.
+    constexpr int w = 320, h = 160;
+    for (const BlendMode blend : {BlendMode::Alpha, BlendMode::Additive})
+        for (int offset = 0; offset < 4; ++offset) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + (blend == BlendMode::Additive ? " added" : ""));
+            const float off = static_cast<float>(offset);
+            DrawList list;
+            list.begin(SDL_Rect{0, 0, w, h});
+            for (int k = 0; k < h; ++k)
+                list.background().push_back(SDL_Color{20, 30, static_cast<Uint8>(k), 255});
+            Raster::MistShape m;
+            m.x0 = 20.3f;
+            m.x1 = 300.0f;
+            m.y0 = 30;
+            m.y1 = 140;
+            m.waveHeight = 10;
+            m.waveLength = 17;
+            m.phase = 0.7f + off;
+            list.addMist(m, Vec4(0.8f, 0.7f, 0.9f, 0.6f), 40, blend);
+            list.addRect(0, 0, 20 + off, h, Vec4(0.1f, 0.1f, 0.1f, 1), 5, BlendMode::Opaque);
+            list.addRect(100 + off, 0, 120, h, Vec4(0.2f, 0.1f, 0, 1), 5, BlendMode::Opaque);
+            const ScreenVertex slope[4] = {{{0, 110}, Vec4(0, 0, 0, 1)},
+                                           {{w, 60 + off}, Vec4(0, 0, 0, 1)},
+                                           {{w, h + 4}, Vec4(0, 0, 0, 1)},
+                                           {{0, h + 4}, Vec4(0, 0, 0, 1)}};
+            list.addPolygon(slope, 4, 3, BlendMode::Opaque);
+            EXPECT_EQ(draw(list, true, w, h), draw(list, false, w, h));
+        }
 }
 
 TEST(Occlusion, RowCoverageMergesRunsAndOnlyEverUnderstates) {
