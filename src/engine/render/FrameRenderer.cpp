@@ -52,6 +52,20 @@ void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     out.resize(k > 0 ? k - 1 : 0);
 }
 
+// Room for everything a mesh keeps, made on its first draw, in view or not, and for every light of the scene:
+// coming into view or into a light's reach in the middle of play then allocates nothing.
+void reserveMeshCache(MeshCache& c, const Mesh& m, size_t lights) {
+    if (c.world.capacity() >= m.positions.size() && c.faces.capacity() >= m.faceCount() &&
+        c.lights.capacity() >= lights && c.shares.capacity() >= m.faceCount() * lights)
+        return;
+    c.world.reserve(m.positions.size());
+    c.outline.reserve(m.outline.size());
+    c.faces.reserve(m.faceCount());
+    c.lights.reserve(lights);
+    c.lightStates.reserve(lights);
+    c.shares.reserve(m.faceCount() * lights);
+}
+
 }  // namespace
 
 Vec3 Grading::apply(const Vec3& c) const {
@@ -309,9 +323,10 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         {glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
     const float radius = m.radius * scale;
     const Vec3 centreView = view.toView(centre);
+    MeshCache& cache = d.cache ? *d.cache : scratch_;
+    reserveMeshCache(cache, m, env_.lights.size());
     if (!view.sphereVisible(centreView, radius)) return;
 
-    MeshCache& cache = d.cache ? *d.cache : scratch_;
     prepareWorld(cache, d);
     const std::vector<Vec3>& world = cache.world;
     const size_t nv = world.size();
