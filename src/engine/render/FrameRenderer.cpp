@@ -52,18 +52,21 @@ void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     out.resize(k > 0 ? k - 1 : 0);
 }
 
-// Room for everything a mesh keeps, made on its first draw, in view or not, and for every light of the scene:
-// coming into view or into a light's reach in the middle of play then allocates nothing.
-void reserveMeshCache(MeshCache& c, const Mesh& m, size_t lights) {
-    if (c.world.capacity() >= m.positions.size() && c.faces.capacity() >= m.faceCount() &&
-        c.lights.capacity() >= lights && c.shares.capacity() >= m.faceCount() * lights)
-        return;
+// Room for everything a mesh keeps, made on its first draw, in view or not, and for one light more than reach
+// it then: coming into view or into a wisp's reach in the middle of play then allocates nothing.
+void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light*>& lights,
+                      const Vec3& centre, float radius) {
+    if (c.world.capacity() >= m.positions.size() && c.faces.capacity() >= m.faceCount()) return;
+    size_t reach = 1;
+    for (const Light* l : lights)
+        reach +=
+            l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius;
     c.world.reserve(m.positions.size());
     c.outline.reserve(m.outline.size());
     c.faces.reserve(m.faceCount());
-    c.lights.reserve(lights);
-    c.lightStates.reserve(lights);
-    c.shares.reserve(m.faceCount() * lights);
+    c.lights.reserve(reach);
+    c.lightStates.reserve(reach);
+    c.shares.reserve(m.faceCount() * reach);
 }
 
 }  // namespace
@@ -324,7 +327,7 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     const float radius = m.radius * scale;
     const Vec3 centreView = view.toView(centre);
     MeshCache& cache = d.cache ? *d.cache : scratch_;
-    reserveMeshCache(cache, m, env_.lights.size());
+    reserveMeshCache(cache, m, env_.lights, centre, radius);
     if (!view.sphereVisible(centreView, radius)) return;
 
     prepareWorld(cache, d);
