@@ -69,6 +69,13 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
     c.shares.reserve(m.faceCount() * reach);
 }
 
+// The mesh's outline in world space, kept with the vertices.
+void prepareOutline(MeshCache& c, const Mesh& m) {
+    if (c.outline.size() == m.outline.size()) return;
+    c.outline.resize(m.outline.size());
+    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(c.model * Vec4(m.outline[i], 1.0f));
+}
+
 }  // namespace
 
 Vec3 Grading::apply(const Vec3& c) const {
@@ -239,8 +246,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     }
     c.worldMin = wmin;
     c.worldMax = wmax;
-    c.outline.resize(m.outline.size());
-    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(d.model * Vec4(m.outline[i], 1.0f));
+    c.outline.clear();  // worked out when a rim or a halo first needs it
     c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
 
     const int fs = m.faceSize;
@@ -452,6 +458,7 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     const bool wantRim = blend == BlendMode::Opaque && dissolve <= 0 && !mat.unlit && env_.rim && d.rim;
     const bool wantHalo = env_.bloom && maxComponent(emission) > 0.02f &&
                           maxComponent(emission) * env_.bloomIntensity >= env_.bloomThreshold * 0.25f;
+    if (wantRim || wantHalo) prepareOutline(cache, m);
     if ((wantRim || wantHalo) && projectOutline(cache)) {
         if (wantRim) drawRim(d.depthBias);
         if (wantHalo) drawHalo(emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
