@@ -52,6 +52,30 @@ void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     out.resize(k > 0 ? k - 1 : 0);
 }
 
+// Room for everything a mesh keeps, made on its first draw, in view or not, and for one light more than reach
+// it then: coming into view or into a wisp's reach in the middle of play then allocates nothing.
+void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light*>& lights,
+                      const Vec3& centre, float radius) {
+    if (c.world.capacity() >= m.positions.size() && c.faces.capacity() >= m.faceCount()) return;
+    size_t reach = 1;
+    for (const Light* l : lights)
+        reach +=
+            l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius;
+    c.world.reserve(m.positions.size());
+    c.outline.reserve(m.outline.size());
+    c.faces.reserve(m.faceCount());
+    c.lights.reserve(reach);
+    c.lightStates.reserve(reach);
+    c.shares.reserve(m.faceCount() * reach);
+}
+
+// The mesh's outline in world space, kept with the vertices.
+void prepareOutline(MeshCache& c, const Mesh& m) {
+    if (c.outline.size() == m.outline.size()) return;
+    c.outline.resize(m.outline.size());
+    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(c.model * Vec4(m.outline[i], 1.0f));
+}
+
 }  // namespace
 
 Vec3 Grading::apply(const Vec3& c) const {
@@ -222,8 +246,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     }
     c.worldMin = wmin;
     c.worldMax = wmax;
-    c.outline.resize(m.outline.size());
-    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(d.model * Vec4(m.outline[i], 1.0f));
+    c.outline.clear();  // worked out when a rim or a halo first needs it
     c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
 
     const int fs = m.faceSize;
@@ -309,9 +332,10 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         {glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
     const float radius = m.radius * scale;
     const Vec3 centreView = view.toView(centre);
+    MeshCache& cache = d.cache ? *d.cache : scratch_;
+    reserveMeshCache(cache, m, env_.lights, centre, radius);
     if (!view.sphereVisible(centreView, radius)) return;
 
-    MeshCache& cache = d.cache ? *d.cache : scratch_;
     prepareWorld(cache, d);
     const std::vector<Vec3>& world = cache.world;
     const size_t nv = world.size();
@@ -434,6 +458,7 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     const bool wantRim = blend == BlendMode::Opaque && dissolve <= 0 && !mat.unlit && env_.rim && d.rim;
     const bool wantHalo = env_.bloom && maxComponent(emission) > 0.02f &&
                           maxComponent(emission) * env_.bloomIntensity >= env_.bloomThreshold * 0.25f;
+    if (wantRim || wantHalo) prepareOutline(cache, m);
     if ((wantRim || wantHalo) && projectOutline(cache)) {
         if (wantRim) drawRim(d.depthBias);
         if (wantHalo) drawHalo(emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
