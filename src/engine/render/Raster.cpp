@@ -762,6 +762,23 @@ void Raster::fillTriangles(const SDL_Vertex* v, int vertexCount, const int* indi
     }
 }
 
+namespace {
+
+// The texel column each destination column [x0, x1) shows: pixel centres mapped back into src, clamped to
+// the part s of it inside the image. Both image painters take their columns from here, so they agree.
+void textureColumns(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& s, int x0, int x1,
+                    int* columns) {
+    const bool unscaled = src.w == dst.w && src.h == dst.h;
+    for (int x = x0; x < x1; ++x) {
+        const int sx = unscaled ? src.x + (x - dst.x)
+                                : src.x + static_cast<int>((static_cast<int64_t>(x - dst.x) * 2 + 1) * src.w /
+                                                           (static_cast<int64_t>(dst.w) * 2));
+        columns[x - x0] = std::clamp(sx, s.x, s.x + s.w - 1);
+    }
+}
+
+}  // namespace
+
 void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint) {
     if (image.empty() || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !valid()) return;
     // Texels are read from the part of src inside the image; a source reaching outside repeats its edge.
@@ -778,12 +795,7 @@ void Raster::blit(const RasterImage& image, const SDL_Rect& src, const SDL_Rect&
     const int n = x1 - x0;
     columns.resize(static_cast<size_t>(n));
     texelRow.resize(static_cast<size_t>(n));
-    for (int x = x0; x < x1; ++x) {
-        const int sx = unscaled ? src.x + (x - dst.x)
-                                : src.x + static_cast<int>((static_cast<int64_t>(x - dst.x) * 2 + 1) * src.w /
-                                                           (static_cast<int64_t>(dst.w) * 2));
-        columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
-    }
+    textureColumns(src, dst, s, x0, x1, columns.data());
     const bool contiguous =
         unscaled && columns.front() == src.x + (x0 - dst.x) && columns.back() == columns.front() + n - 1;
     // Most tints only fade (white with some alpha): the fade goes into the blend, the texels as they are.
@@ -1371,12 +1383,7 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
     thread_local PreparedRow preparedTexels, prepared;
     columns.resize(static_cast<size_t>(n));
     texelRow.resize(static_cast<size_t>(n));
-    for (int x = x0; x < x1; ++x) {
-        const int sx = unscaled ? src.x + (x - dst.x)
-                                : src.x + static_cast<int>((static_cast<int64_t>(x - dst.x) * 2 + 1) * src.w /
-                                                           (static_cast<int64_t>(dst.w) * 2));
-        columns[static_cast<size_t>(x - x0)] = std::clamp(sx, s.x, s.x + s.w - 1);
-    }
+    textureColumns(src, dst, s, x0, x1, columns.data());
     // The columns grow with x, so the frame columns showing texels [a, b) are firstColumn[a - s.x] ..
     // firstColumn[b - s.x] - 1.
     firstColumn.resize(static_cast<size_t>(s.w) + 1);
