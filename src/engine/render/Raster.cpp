@@ -546,6 +546,37 @@ void Raster::fillRect(float x0, float y0, float x1, float y1, SDL_Color c, Blend
     fillRect(SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0}, c, blend);
 }
 
+namespace {
+
+// Texels 0xAARRGGBB added to a row, each at its own alpha: the pixels plot() gives them one by one.
+void addTexelRow(uint32_t* p, const uint32_t* in, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), rgbMask = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i w = _mm_srli_epi32(s, 24);
+        w = _mm_add_epi32(w, _mm_srli_epi32(w, 7));  // weights 0..256
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));  // each in both halves of its lane
+        const __m128i c = _mm_and_si128(s, rgbMask);
+        const __m128i lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi32(w, w)), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi32(w, w)), 8);
+        __m128i* out = reinterpret_cast<__m128i*>(p + i);
+        const __m128i d = _mm_and_si128(_mm_loadu_si128(out), rgbMask);
+        _mm_storeu_si128(out, _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) plot(p[i], in[i] & 0xFFFFFFu, in[i] >> 24, BlendMode::Additive);
+}
+
+// The edges of a polygon of a few vertices (the faces of meshes, nearly all that is drawn) and its bands
+// fit on the stack; more take vectors kept from call to call.
+constexpr int kFewVertices = 8;
+
+}  // namespace
+
 void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     if (n < 3 || !valid()) return;
     // Each edge is taken top to bottom whichever polygon it belongs to, so two polygons sharing it compute
@@ -555,12 +586,26 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         int row0, row1;            // the rows [row0, row1) whose centres lie in [top, bottom)
         std::array<float, 4> c, dc;
     };
-    thread_local std::vector<Edge> edges;
-    thread_local std::vector<const Edge*> active;
-    thread_local std::vector<int> bands;
+    thread_local std::vector<Edge> manyEdges;
+    thread_local std::vector<int> manyBands;
+    thread_local std::vector<const Edge*> manyActive;
     thread_local std::vector<uint16_t> weights;
     thread_local std::vector<uint32_t> texels;
-    edges.clear();
+    std::array<Edge, kFewVertices> fewEdges;
+    std::array<int, 2 * kFewVertices + 2> fewBands;
+    std::array<const Edge*, kFewVertices> fewActive;
+    Edge* edges = fewEdges.data();
+    int* bands = fewBands.data();
+    const Edge** active = fewActive.data();
+    if (n > kFewVertices) {
+        manyEdges.resize(static_cast<size_t>(n));
+        manyBands.resize(2 * static_cast<size_t>(n) + 2);
+        manyActive.resize(static_cast<size_t>(n));
+        edges = manyEdges.data();
+        bands = manyBands.data();
+        active = manyActive.data();
+    }
+    int edgeCount = 0;
     bool uniform = true, sameRgb = true;
     for (int i = 1; i < n; ++i) {
         uniform = uniform && sameColour(v[i].color, v[0].color);
@@ -571,7 +616,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     forEachEdgeDownwards(v, n, minY, maxY, [&](const SDL_Vertex& upper, const SDL_Vertex& lower, float h) {
         const SDL_Vertex* a = &upper;
         const SDL_Vertex* b = &lower;
-        Edge e;
+        Edge& e = edges[edgeCount++];
         e.top = a->position.y;
         e.bottom = b->position.y;
         e.row0 = first(e.top);
@@ -588,32 +633,50 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
                 e.dc[k] = (cb[k] - ca[k]) / h;
             }
         }
-        edges.push_back(e);
     });
-    if (!(maxY > minY) || edges.size() < 2) return;
+    if (!(maxY > minY) || edgeCount < 2) return;
     const int y0 = std::max(clip_.y, first(minY));
     const int y1 = std::min(clip_.y + clip_.h, first(maxY));
     if (y1 <= y0) return;
     const uint32_t flat = packRgb(v[0].color);
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    // A flat polygon's rows are spans of its one colour, painted as span() paints them with what span()
+    // would work out again for every row worked out once: the rows all lie within the clip's.
+    const int flatAlpha = v[0].color.a;
+    const bool flatFill = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && flatAlpha >= 255);
+    if (uniform && !flatFill && flatAlpha <= 0) return;
+    const uint32_t flatWeight = weight(static_cast<uint32_t>(std::max(0, flatAlpha)));
+    auto flatRow = [&](int y, int xs, int xe) {
+        xs = std::max(xs, cx0);
+        xe = std::min(xe, cx1);
+        if (xe <= xs) return;
+        uint32_t* p = at(xs, y);
+        if (flatFill)
+            fillRow(p, xe - xs, flat);
+        else if (blend == BlendMode::Additive)
+            addRow(p, xe - xs, flat, flatWeight);
+        else
+            blendRow(p, xe - xs, flat, flatWeight);
+    };
     // The rows fall into bands between the edges' first and last rows; within a band the same edges cross
     // every row, so they are gathered once a band instead of tested for every row.
-    bands.clear();
-    bands.push_back(y0);
-    bands.push_back(y1);
-    for (const Edge& e : edges) {
-        if (e.row0 > y0 && e.row0 < y1) bands.push_back(e.row0);
-        if (e.row1 > y0 && e.row1 < y1) bands.push_back(e.row1);
+    int bandCount = 0;
+    bands[bandCount++] = y0;
+    bands[bandCount++] = y1;
+    for (int k = 0; k < edgeCount; ++k) {
+        const Edge& e = edges[k];
+        if (e.row0 > y0 && e.row0 < y1) bands[bandCount++] = e.row0;
+        if (e.row1 > y0 && e.row1 < y1) bands[bandCount++] = e.row1;
     }
-    std::sort(bands.begin(), bands.end());
-    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
-    for (size_t band = 0; band + 1 < bands.size(); ++band) {
+    std::sort(bands, bands + bandCount);
+    bandCount = static_cast<int>(std::unique(bands, bands + bandCount) - bands);
+    for (int band = 0; band + 1 < bandCount; ++band) {
         const int bandStart = bands[band], bandEnd = bands[band + 1];
-        active.clear();
-        for (const Edge& e : edges)
-            if (e.row0 <= bandStart && e.row1 >= bandEnd) active.push_back(&e);
-        if (active.size() < 2) continue;
-        if (uniform && active.size() == 2) {
+        int activeCount = 0;
+        for (int k = 0; k < edgeCount; ++k)
+            if (edges[k].row0 <= bandStart && edges[k].row1 >= bandEnd) active[activeCount++] = &edges[k];
+        if (activeCount < 2) continue;
+        if (uniform && activeCount == 2) {
             // The usual case, a flat-coloured convex polygon: two crossings a row, the left one filled from.
             const Edge &a = *active[0], &b = *active[1];
             int y = bandStart;
@@ -624,7 +687,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
                 for (; y + 8 <= bandEnd; y += 8) {
                     const int rows = flatCrossingsWide(ea, eb, y, xs, xe);
                     for (int k = 0; k < 8; ++k)
-                        if (rows & (1 << k)) span(y + k, xs[k], xe[k], flat, v[0].color.a, blend);
+                        if (rows & (1 << k)) flatRow(y + k, xs[k], xe[k]);
                 }
             }
 #endif
@@ -632,7 +695,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
                 const float yc = static_cast<float>(y) + 0.5f;
                 const float xa = a.x + (yc - a.top) * a.dx, xb = b.x + (yc - b.top) * b.dx;
                 const float xl = std::min(xa, xb), xr = std::max(xa, xb);
-                if (xr > xl) span(y, first(xl), first(xr), flat, v[0].color.a, blend);
+                if (xr > xl) flatRow(y, first(xl), first(xr));
             }
             continue;
         }
@@ -640,7 +703,8 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
             const float yc = static_cast<float>(y) + 0.5f;
             float xl = std::numeric_limits<float>::infinity(), xr = -xl;
             const Edge *le = nullptr, *re = nullptr;
-            for (const Edge* e : active) {
+            for (int k = 0; k < activeCount; ++k) {
+                const Edge* e = active[k];
                 const float x = e->x + (yc - e->top) * e->dx;
                 if (x < xl) xl = x, le = e;
                 if (x > xr) xr = x, re = e;
@@ -648,7 +712,7 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
             if (!(xr > xl)) continue;
             const int xs = first(xl), xe = first(xr);
             if (uniform) {
-                span(y, xs, xe, flat, v[0].color.a, blend);
+                flatRow(y, xs, xe);
                 continue;
             }
             // Colour interpolated along the two edges, then across the row.
@@ -699,8 +763,10 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
             interpolateRow(texels.data(), count, from, by);
             if (blend == BlendMode::Alpha) {
                 composeRow(p, texels.data(), count);
+            } else if (blend == BlendMode::Additive) {
+                addTexelRow(p, texels.data(), count);
             } else {
-                for (int i = 0; i < count; ++i) plot(p[i], texels[i] & 0xFFFFFFu, texels[i] >> 24, blend);
+                for (int i = 0; i < count; ++i) p[i] = texels[i] & 0xFFFFFFu;
             }
         }
     }

@@ -19,9 +19,13 @@ namespace {
 
 constexpr int kW = 96, kH = 64;
 
-// Every kind of item at random places, sizes, depths and blends, over a background gradient.
-void randomList(DrawList& list, std::mt19937& rng, bool gradients) {
-    std::uniform_real_distribution<float> x(-20, kW + 20), y(-20, kH + 20), unit(0, 1), depth(1, 50);
+// Every kind of item at random places, sizes, depths and blends, over a background gradient, in a frame of
+// scale times the small one's size (shapes grow with it: large enough, polygons are planned row by row).
+void randomList(DrawList& list, std::mt19937& rng, bool gradients, int scale = 1, int maxVertices = 7) {
+    const int w = kW * scale, h = kH * scale;
+    const float s = static_cast<float>(scale);
+    std::uniform_real_distribution<float> x(-20 * s, w + 20 * s), y(-20 * s, h + 20 * s), unit(0, 1),
+        depth(1, 50);
     auto colour = [&](bool opaque) {
         return Vec4(unit(rng), unit(rng), unit(rng), opaque ? 1.0f : unit(rng));
     };
@@ -29,21 +33,21 @@ void randomList(DrawList& list, std::mt19937& rng, bool gradients) {
         const float b = unit(rng);
         return b < 0.55f ? BlendMode::Opaque : b < 0.85f ? BlendMode::Alpha : BlendMode::Additive;
     };
-    list.begin(SDL_Rect{0, 0, kW, kH});
-    for (int k = 0; k < kH; ++k)
+    list.begin(SDL_Rect{0, 0, w, h});
+    for (int k = 0; k < h; ++k)
         list.background().push_back(
-            SDL_Color{static_cast<Uint8>(k * 3), 40, static_cast<Uint8>(200 - k), 255});
+            SDL_Color{static_cast<Uint8>(k * 3 / scale), 40, static_cast<Uint8>(200 - k / scale), 255});
     for (int i = 0; i < 60; ++i) {
         const BlendMode b = blend();
         const float kind = unit(rng);
         if (kind < 0.35f) {
             const float x0 = x(rng), y0 = y(rng);
-            list.addRect(x0, y0, x0 + unit(rng) * 70, y0 + unit(rng) * 50, colour(b != BlendMode::Alpha),
-                         depth(rng), b);
+            list.addRect(x0, y0, x0 + unit(rng) * 70 * s, y0 + unit(rng) * 50 * s,
+                         colour(b != BlendMode::Alpha), depth(rng), b);
         } else if (kind < 0.8f) {
             // Convex: points round an ellipse in order.
-            const int n = 3 + static_cast<int>(unit(rng) * 5);
-            const float cx = x(rng), cy = y(rng), rx = 4 + unit(rng) * 70, ry = 4 + unit(rng) * 45;
+            const int n = 3 + static_cast<int>(unit(rng) * static_cast<float>(maxVertices - 2));
+            const float cx = x(rng), cy = y(rng), rx = 4 + unit(rng) * 70 * s, ry = 4 + unit(rng) * 45 * s;
             const float turn = unit(rng) * 6.28f;
             const Vec4 c = colour(b != BlendMode::Alpha || unit(rng) < 0.5f);
             std::vector<ScreenVertex> v;
@@ -54,14 +58,14 @@ void randomList(DrawList& list, std::mt19937& rng, bool gradients) {
             }
             list.addPolygon(v.data(), n, depth(rng), b);
         } else if (kind < 0.92f) {
-            list.addGlow({x(rng), y(rng)}, 2 + unit(rng) * 20, colour(false), depth(rng),
+            list.addGlow({x(rng), y(rng)}, 2 + unit(rng) * 20 * s, colour(false), depth(rng),
                          unit(rng) < 0.5f ? BlendMode::Alpha : BlendMode::Additive);
         } else {
             Raster::MistShape m;
             m.x0 = x(rng);
-            m.x1 = m.x0 + 10 + unit(rng) * 80;
+            m.x1 = m.x0 + 10 + unit(rng) * 80 * s;
             m.y1 = y(rng);
-            m.y0 = m.y1 - 5 - unit(rng) * 30;
+            m.y0 = m.y1 - 5 - unit(rng) * 30 * s;
             m.waveHeight = unit(rng) * 8;
             m.waveLength = 20;
             list.addMist(m, colour(false), depth(rng), BlendMode::Alpha);
@@ -110,6 +114,18 @@ TEST(Occlusion, RandomListsDrawTheSamePictureAsPaintingEverything) {
         }
     // The fixtures are crowded enough that some shapes are wholly hidden.
     EXPECT_GT(hidden, items / 200);
+}
+
+TEST(Occlusion, LargeListsDrawTheSamePictureAsPaintingEverything) {
+    // Frames four times the size: large polygons are planned row by row, and opaque ones of one colour are
+    // filled only where nothing nearer covers them; up to a dozen corners each.
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        DrawList list;
+        randomList(list, rng, seed % 3 == 0, 4, 12);
+        EXPECT_EQ(draw(list, true, 4 * kW, 4 * kH), draw(list, false, 4 * kW, 4 * kH));
+    }
 }
 
 TEST(Occlusion, ShapesBehindANearerOpaqueOneAreLeftOut) {

@@ -312,6 +312,41 @@ TEST(Raster, GlowsFadeFromTheCentreToNothingAtTheRimByMode) {
     for (int x = 16; x < 32; ++x) EXPECT_EQ(r.pixel(x, 16), 0u) << x;
 }
 
+TEST(Raster, ShadedPolygonsAddAndReplaceWhatTheyWouldBlendOverBlack) {
+    // Over black a blend leaves just the colour at its weight, which is what adding puts on top of any pixel
+    // (saturating) and, fully opaque, what replacing writes: each row's four-pixel groups and leftovers
+    // alike, rows of every length from one pixel up.
+    constexpr int w = 41, h = 23;
+    const SDL_Color corners[4] = {
+        {255, 20, 90, 0}, {10, 250, 128, 255}, {200, 200, 0, 130}, {40, 90, 255, 60}};
+    const SDL_Vertex shape[4] = {vertex(0.6f, 0.3f, corners[0]), vertex(40.2f, 2.8f, corners[1]),
+                                 vertex(21.5f, 22.7f, corners[2]), vertex(3.1f, 14.4f, corners[3])};
+    SDL_Vertex solid[4];
+    for (int k = 0; k < 4; ++k) {
+        solid[k] = shape[k];
+        solid[k].color.a = 255;
+    }
+    RasterBuffer over(w, h), added(w, h), opaque(w, h), solidOver(w, h);
+    for (RasterBuffer* b : {&over, &solidOver, &opaque}) b->raster().clear({0, 0, 0, 255});
+    over.raster().fillPolygon(shape, 4, BlendMode::Alpha);
+    solidOver.raster().fillPolygon(solid, 4, BlendMode::Alpha);
+    opaque.raster().fillPolygon(shape, 4, BlendMode::Opaque);
+    varyingBackground(added.raster());
+    RasterBuffer background(w, h);
+    varyingBackground(background.raster());
+    added.raster().fillPolygon(shape, 4, BlendMode::Additive);
+    expectSameFrames(opaque.raster(), solidOver.raster(), "replaced");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t sum = 0;
+            for (int shift : {0, 8, 16})
+                sum |= std::min(255u, ((background.raster().pixel(x, y) >> shift) & 0xFF) +
+                                          ((over.raster().pixel(x, y) >> shift) & 0xFF))
+                       << shift;
+            ASSERT_EQ(added.raster().pixel(x, y), sum) << "pixel " << x << "," << y;
+        }
+}
+
 TEST(Raster, PolygonsFadingInOpacityOnlyBlendEachPixelByItsOwnAlpha) {
     // One colour from fully clear at the left to opaque at the right: each pixel blended by its
     // interpolated alpha, whether it falls in a four-pixel group or among the leftovers.
