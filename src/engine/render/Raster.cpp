@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <limits>
 
@@ -897,6 +898,60 @@ inline __m128 mistDensity4(__m128 t) {
     return _mm_mul_ps(rise, fall);
 }
 #endif
+// What a band's columns are worked out from, the band's shape clamped as drawing uses it and its alpha.
+struct MistInputs {
+    float top = 0, bottom = 0, rise = 0, k = 0, phase = 0, full = 0;
+};
+
+// The upper edge, inverse thickness and density of a band's pairs of columns, pair i over the columns
+// from + 2i and from + 2i + 1. The mist is soft enough that two neighbouring columns can share them, which
+// halves the work per row: two sines of unrelated lengths never line up into a visible repeat, and a slower
+// third one thins and thickens the band along its length.
+struct MistColumns {
+    MistInputs in;
+    int from = 0, to = 0;  // the columns [from, to) asked for; the tables run a group of four pairs further
+    uint64_t used = 0;
+    std::vector<float> edge, scale, density;
+};
+
+// The columns of the band with inputs in, covering [x0, x1) paired from x0. A pair's values depend only
+// on the inputs and its column, so the pieces of one band (drawn through the gaps nearer shapes leave, each
+// an even number of columns from the band's left end) share one set, and so do the frames of a band that
+// has not moved (a paused game). Inputs match only bit for bit, so shared columns are the very floats
+// working them out afresh would give. On a miss the set covers [from, to), the band as far as the raster
+// reaches, for the pieces to come; a few bands are kept, as many as a level lays over one another.
+const MistColumns& mistColumns(const MistInputs& in, int x0, int x1, int from, int to) {
+    thread_local std::array<MistColumns, 4> kept;
+    thread_local uint64_t clock = 0;
+    MistColumns* slot = &kept[0];
+    for (MistColumns& m : kept) {
+        if (std::memcmp(&m.in, &in, sizeof in) == 0 && x0 >= m.from && x1 <= m.to &&
+            ((x0 - m.from) & 1) == 0) {
+            m.used = ++clock;
+            return m;
+        }
+        if (m.used < slot->used) slot = &m;
+    }
+    MistColumns& m = *slot;
+    m.in = in;
+    m.from = from;
+    m.used = ++clock;
+    // Room for a whole group of four pairs past the last column, so no group needs a separate tail.
+    const size_t pairs = (static_cast<size_t>(to - from) + 1) / 2 + 3;
+    m.to = to;
+    m.edge.resize(pairs);
+    m.scale.resize(pairs);
+    m.density.resize(pairs);
+    for (size_t i = 0; i < pairs; ++i) {
+        const float x = static_cast<float>(from) + static_cast<float>(2 * i) + 1.0f + in.phase;
+        const float wave = 0.6f * std::sin(x * in.k) + 0.4f * std::sin(x * in.k * 1.73f + 1.3f);
+        m.edge[i] = in.top - in.rise * (0.5f + 0.5f * wave);
+        m.scale[i] = 1.0f / std::max(1.0f, in.bottom - m.edge[i]);
+        m.density[i] = in.full * (0.75f + 0.25f * std::sin(x * in.k * 0.37f + 0.6f));
+    }
+    return m;
+}
+
 #if defined(GLOAM_RASTER_WIDE)
 
 // Sixteen columns (eight pairs) of a mist row a step, their weights as the four-pair loop works them out.
@@ -1026,55 +1081,55 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
 
 void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     if (!valid() || c.a == 0) return;
-    const float top = math::clampFinite(band.y0, -kFarPixel, kFarPixel);
-    const float bottom = math::clampFinite(band.y1, -kFarPixel, kFarPixel);
-    const float rise = std::max(0.0f, math::clampFinite(band.waveHeight, 0.0f, kFarPixel));
+    MistInputs in;
+    in.top = math::clampFinite(band.y0, -kFarPixel, kFarPixel);
+    in.bottom = math::clampFinite(band.y1, -kFarPixel, kFarPixel);
+    in.rise = std::max(0.0f, math::clampFinite(band.waveHeight, 0.0f, kFarPixel));
     const int x0 = std::max(clip_.x, first(band.x0)), x1 = std::min(clip_.x + clip_.w, first(band.x1));
-    const int y0 = std::max(clip_.y, first(top - rise)), y1 = std::min(clip_.y + clip_.h, first(bottom));
-    if (x1 <= x0 || y1 <= y0 || !(bottom - top > 1.0f)) return;
-    // The upper edge and thickness of each pair of columns, once a call (the mist is soft enough that two
-    // neighbouring columns can share them, which halves the work per row): two sines of unrelated lengths
-    // never line up into a visible repeat, and a slower third one thins and thickens the band along its
-    // length.
-    thread_local std::vector<float> edge, scale, density;
+    const int y0 = std::max(clip_.y, first(in.top - in.rise)),
+              y1 = std::min(clip_.y + clip_.h, first(in.bottom));
+    if (x1 <= x0 || y1 <= y0 || !(in.bottom - in.top > 1.0f)) return;
+    in.k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
+    in.phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
+    in.full = static_cast<float>(weight(c.a));
+    // The columns are worked out for the whole band as far as the raster reaches, paired from this call's
+    // first column, so the band's other pieces (cut by the same pairing) find them done.
+    const int from = std::min(x0, std::max(0, first(band.x0))),
+              to = std::max(x1, std::min(width_, first(band.x1)));
+    const MistColumns& cols = mistColumns(in, x0, x1, from + ((x0 - from) & 1), to);
+    const size_t at0 = static_cast<size_t>(x0 - cols.from) / 2;
+    const float* edge = cols.edge.data() + at0;
+    const float* scale = cols.scale.data() + at0;
+    const float* density = cols.density.data() + at0;
     thread_local std::vector<uint16_t> weights;
     const size_t n = static_cast<size_t>(x1 - x0), pairs = (n + 1) / 2;
-    // Room for a whole group of four pairs past the end, so the last group needs no separate tail.
+    // Whole groups of four pairs, the last reaching past the end (the columns hold them).
     const size_t padded = (pairs + 3) / 4 * 4;
-    edge.resize(padded);
-    scale.resize(padded);
-    density.resize(padded);
     weights.resize(padded * 2);
-    const float k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
-    const float phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
-    const float full = static_cast<float>(weight(c.a));
-    for (size_t i = 0; i < padded; ++i) {
-        const float x = static_cast<float>(x0) + static_cast<float>(2 * i) + 1.0f + phase;
-        const float wave = 0.6f * std::sin(x * k) + 0.4f * std::sin(x * k * 1.73f + 1.3f);
-        edge[i] = top - rise * (0.5f + 0.5f * wave);
-        scale[i] = 1.0f / std::max(1.0f, bottom - edge[i]);
-        density[i] = full * (0.75f + 0.25f * std::sin(x * k * 0.37f + 0.6f));
-    }
     const uint32_t rgb = packRgb(c);
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
 #if defined(__SSE2__)
         // Eight pixels (four pairs) at a time, blended as soon as their weights are known; the last group,
-        // which may reach past the band's end, goes through the weight row.
+        // which may reach past the band's end, goes through the weight row. Pairs whose upper edge lies at
+        // or below the row have no mist in it: their weight would come out zero.
         const __m128 vy = _mm_set1_ps(yc);
         const __m128i src = widen(rgb);
         uint32_t* row = at(x0, y);
         const bool add = blend == BlendMode::Additive;
         size_t i = 0;
 #if defined(GLOAM_RASTER_WIDE)
-        if (rasterWide) i = mistRowWide(row, n, rgb, yc, edge.data(), scale.data(), density.data(), add);
+        if (rasterWide) i = mistRowWide(row, n, rgb, yc, edge, scale, density, add);
 #endif
         for (; i < padded; i += 4) {
-            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
-            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
+            const __m128 e = _mm_loadu_ps(edge + i);
+            const bool last = 2 * i + 8 > n;
+            if (!last && _mm_movemask_ps(_mm_cmpgt_ps(vy, e)) == 0) continue;
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, e), _mm_loadu_ps(scale + i));
+            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(density + i)));
             const __m128i w16 = _mm_packs_epi32(w, w);
             const __m128i w8 = _mm_unpacklo_epi16(w16, w16);
-            if (2 * i + 8 > n) {
+            if (last) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), w8);
                 break;
             }
