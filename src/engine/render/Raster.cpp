@@ -968,9 +968,40 @@ GLOAM_WIDE inline __m256 mistDensity8(__m256 t) {
     return _mm256_mul_ps(rise, fall);
 }
 
-// The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done.
+// Sixteen pixels toward src by the weights of their eight pairs, each below 128. A pixel goes to
+// d + (src - d) * w / 256 rounded down, which is the blend's (src * w + d * (256 - w)) / 256 exactly (d * 256
+// divides evenly), and with such weights the product is one 16-bit high multiply by w * 256. The unpacked
+// halves of eight pixels hold one pair each (pixels 0, 1 and 4, 5; 2, 3 and 6, 7), so each takes its pair's
+// weight across all its lanes.
+GLOAM_WIDE inline __m256i blendLightHalf(__m256i d, __m256i src, __m256i w) {
+    return _mm256_add_epi16(d, _mm256_mulhi_epi16(_mm256_sub_epi16(src, d), w));
+}
+
+GLOAM_WIDE inline void blendLightPairs(uint32_t* q, __m256i src, __m256i w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w8 = _mm256_slli_epi32(w, 8);
+    const __m256i both = _mm256_or_si256(w8, _mm256_slli_epi32(w8, 16));
+    const __m256i p02 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i p13 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i p46 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6));
+    const __m256i p57 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7));
+    const __m256i x = loadOct(q), y = loadOct(q + 8);
+    storeOct(q, _mm256_packus_epi16(blendLightHalf(_mm256_unpacklo_epi8(x, zero), src, p02),
+                                    blendLightHalf(_mm256_unpackhi_epi8(x, zero), src, p13)));
+    storeOct(q + 8, _mm256_packus_epi16(blendLightHalf(_mm256_unpacklo_epi8(y, zero), src, p46),
+                                        blendLightHalf(_mm256_unpackhi_epi8(y, zero), src, p57)));
+}
+
+// How a mist row's pixels take its colour: added, blended, or blended at weights below 128 (thin mist,
+// as all of it is) by the shorter sum.
+enum class MistBlend { Add, Blend, Light };
+
+// The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done. Groups
+// whose upper edge lies at or below the row in every pair (t <= 0: no mist there) are passed over before
+// their weights are worked out.
+template <MistBlend How>
 GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, const float* edge,
-                              const float* scale, const float* density, bool add) {
+                              const float* scale, const float* density) {
     const __m256 vy = _mm256_set1_ps(yc);
     const __m256i src = widen8(rgb);
     // Each pair's weight over both of its columns: pairs 0-3 for the first eight columns, 4-7 the next.
@@ -978,16 +1009,22 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
     const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     size_t i = 0;
     for (; 2 * i + 16 <= n; i += 8) {
-        const __m256 t =
-            _mm256_mul_ps(_mm256_sub_ps(vy, _mm256_loadu_ps(edge + i)), _mm256_loadu_ps(scale + i));
+        const __m256 e = _mm256_loadu_ps(edge + i);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(vy, e, _CMP_GT_OQ)) == 0) continue;
+        const __m256 t = _mm256_mul_ps(_mm256_sub_ps(vy, e), _mm256_loadu_ps(scale + i));
         const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(mistDensity8(t), _mm256_loadu_ps(density + i)));
         if (allZero(w)) continue;
         uint32_t* q = row + 2 * i;
-        const __m256i wa = _mm256_permutevar8x32_epi32(w, firstHalf);
-        const __m256i wb = _mm256_permutevar8x32_epi32(w, secondHalf);
-        const __m256i a = loadOct(q), b = loadOct(q + 8);
-        storeOct(q, add ? addOct(a, src, wa) : blendOct(a, src, src, wa));
-        storeOct(q + 8, add ? addOct(b, src, wb) : blendOct(b, src, src, wb));
+        if constexpr (How == MistBlend::Light) {
+            blendLightPairs(q, src, w);
+        } else {
+            const __m256i wa = _mm256_permutevar8x32_epi32(w, firstHalf);
+            const __m256i wb = _mm256_permutevar8x32_epi32(w, secondHalf);
+            const __m256i a = loadOct(q), b = loadOct(q + 8);
+            constexpr bool add = How == MistBlend::Add;
+            storeOct(q, add ? addOct(a, src, wa) : blendOct(a, src, src, wa));
+            storeOct(q + 8, add ? addOct(b, src, wb) : blendOct(b, src, src, wb));
+        }
     }
     return i;
 }
@@ -1107,6 +1144,8 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     const size_t padded = (pairs + 3) / 4 * 4;
     weights.resize(padded * 2);
     const uint32_t rgb = packRgb(c);
+    // No weight comes out above full: the density never exceeds it and the profile never exceeds one.
+    [[maybe_unused]] const bool light = in.full < 127.5f;
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
 #if defined(__SSE2__)
@@ -1119,7 +1158,10 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
         const bool add = blend == BlendMode::Additive;
         size_t i = 0;
 #if defined(GLOAM_RASTER_WIDE)
-        if (rasterWide) i = mistRowWide(row, n, rgb, yc, edge, scale, density, add);
+        if (rasterWide)
+            i = add     ? mistRowWide<MistBlend::Add>(row, n, rgb, yc, edge, scale, density)
+                : light ? mistRowWide<MistBlend::Light>(row, n, rgb, yc, edge, scale, density)
+                        : mistRowWide<MistBlend::Blend>(row, n, rgb, yc, edge, scale, density);
 #endif
         for (; i < padded; i += 4) {
             const __m128 e = _mm_loadu_ps(edge + i);
