@@ -998,7 +998,8 @@ enum class MistBlend { Add, Blend, Light };
 
 // The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done. Groups
 // whose upper edge lies at or below the row in every pair (t <= 0: no mist there) are passed over before
-// their weights are worked out.
+// their weights are worked out. The rest are blended without a look at their weights, which leave a pixel as
+// it was where they are zero: a test at the end of their long sum would guess wrong too often.
 template <MistBlend How>
 GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, const float* edge,
                               const float* scale, const float* density) {
@@ -1013,7 +1014,6 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
         if (_mm256_movemask_ps(_mm256_cmp_ps(vy, e, _CMP_GT_OQ)) == 0) continue;
         const __m256 t = _mm256_mul_ps(_mm256_sub_ps(vy, e), _mm256_loadu_ps(scale + i));
         const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(mistDensity8(t), _mm256_loadu_ps(density + i)));
-        if (allZero(w)) continue;
         uint32_t* q = row + 2 * i;
         if constexpr (How == MistBlend::Light) {
             blendLightPairs(q, src, w);
