@@ -955,16 +955,24 @@ const MistColumns& mistColumns(const MistInputs& in, int x0, int x1, int from, i
 #if defined(GLOAM_RASTER_WIDE)
 
 // Sixteen columns (eight pairs) of a mist row a step, their weights as the four-pair loop works them out.
+// Most groups lie wholly in the band's upper part (no pair past the thinning toward the bottom) or wholly
+// below its rise: there the one side's factor is exactly one, so it is not worked out.
 GLOAM_WIDE inline __m256 mistDensity8(__m256 t) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f),
                  two = _mm256_set1_ps(2.0f);
-    const __m256 u = _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_mul_ps(t, _mm256_set1_ps(1.0f / 0.35f))));
-    const __m256 v = _mm256_min_ps(
-        one, _mm256_max_ps(
-                 zero, _mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.55f)), _mm256_set1_ps(1.0f / 0.45f))));
-    const __m256 rise = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_sub_ps(three, _mm256_mul_ps(two, u)));
-    const __m256 fall =
-        _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(v, v), _mm256_sub_ps(three, _mm256_mul_ps(two, v))));
+    const __m256 p = _mm256_mul_ps(t, _mm256_set1_ps(1.0f / 0.35f));
+    const __m256 q = _mm256_sub_ps(t, _mm256_set1_ps(0.55f));
+    __m256 rise = one, fall = one;
+    if (_mm256_movemask_ps(_mm256_cmp_ps(p, one, _CMP_GE_OQ)) != 0xFF) {
+        const __m256 u = _mm256_min_ps(one, _mm256_max_ps(zero, p));
+        rise = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_sub_ps(three, _mm256_mul_ps(two, u)));
+    }
+    if (_mm256_movemask_ps(_mm256_cmp_ps(q, zero, _CMP_LE_OQ)) != 0xFF) {
+        const __m256 v =
+            _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_mul_ps(q, _mm256_set1_ps(1.0f / 0.45f))));
+        fall = _mm256_sub_ps(one,
+                             _mm256_mul_ps(_mm256_mul_ps(v, v), _mm256_sub_ps(three, _mm256_mul_ps(two, v))));
+    }
     return _mm256_mul_ps(rise, fall);
 }
 
