@@ -51,6 +51,29 @@ void RasterKernelMist(benchmark::State& state) {
 }
 BENCHMARK(RasterKernelMist)->Arg(0)->Arg(1);
 
+void RasterKernelMistPieces(benchmark::State& state) {
+    // The same band seen between nearer shapes, as the draw list hands it over: every row cut into the
+    // runs that three posts leave uncovered, each run a call of its own.
+    Raster::MistShape band;
+    band.x0 = 0;
+    band.x1 = kWidth;
+    band.y0 = 420;
+    band.y1 = 620;
+    band.waveHeight = 40;
+    constexpr int gaps[][2] = {{0, 380}, {420, 840}, {900, 1280}};
+    runKernel(state, [&](Raster& r) {
+        band.phase += 1.0f;
+        for (int y = 380; y < 620; ++y)
+            for (const auto& g : gaps) {
+                const SDL_Rect piece{g[0], y, g[1] - g[0], 1};
+                r.setClip(&piece);
+                r.mist(band, {190, 200, 220, 90}, BlendMode::Alpha);
+            }
+        r.setClip(nullptr);
+    });
+}
+BENCHMARK(RasterKernelMistPieces)->Arg(0)->Arg(1);
+
 void RasterKernelGlow(benchmark::State& state) {
     runKernel(state, [](Raster& r) {
         r.glow(640.3f, 360.7f, 180.0f, {255, 150, 60, 120}, BlendMode::Additive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <limits>
 
@@ -963,25 +964,119 @@ inline __m128 mistDensity4(__m128 t) {
     return _mm_mul_ps(rise, fall);
 }
 #endif
+// What a band's columns are worked out from, the band's shape clamped as drawing uses it and its alpha.
+struct MistInputs {
+    float top = 0, bottom = 0, rise = 0, k = 0, phase = 0, full = 0;
+};
+
+// The upper edge, inverse thickness and density of a band's pairs of columns, pair i over the columns
+// from + 2i and from + 2i + 1. The mist is soft enough that two neighbouring columns can share them, which
+// halves the work per row: two sines of unrelated lengths never line up into a visible repeat, and a slower
+// third one thins and thickens the band along its length.
+struct MistColumns {
+    MistInputs in;
+    int from = 0, to = 0;  // the columns [from, to) asked for; the tables run a group of four pairs further
+    uint64_t used = 0;
+    std::vector<float> edge, scale, density;
+};
+
+// The columns of the band with inputs in, covering [x0, x1) paired from x0. A pair's values depend only
+// on the inputs and its column, so the pieces of one band (drawn through the gaps nearer shapes leave, each
+// an even number of columns from the band's left end) share one set, and so do the frames of a band that
+// has not moved (a paused game). Inputs match only bit for bit, so shared columns are the very floats
+// working them out afresh would give. On a miss the set covers [from, to), the band as far as the raster
+// reaches, for the pieces to come; a few bands are kept, as many as a level lays over one another.
+const MistColumns& mistColumns(const MistInputs& in, int x0, int x1, int from, int to) {
+    thread_local std::array<MistColumns, 4> kept;
+    thread_local uint64_t clock = 0;
+    MistColumns* slot = &kept[0];
+    for (MistColumns& m : kept) {
+        if (std::memcmp(&m.in, &in, sizeof in) == 0 && x0 >= m.from && x1 <= m.to &&
+            ((x0 - m.from) & 1) == 0) {
+            m.used = ++clock;
+            return m;
+        }
+        if (m.used < slot->used) slot = &m;
+    }
+    MistColumns& m = *slot;
+    m.in = in;
+    m.from = from;
+    m.used = ++clock;
+    // Room for a whole group of four pairs past the last column, so no group needs a separate tail.
+    const size_t pairs = (static_cast<size_t>(to - from) + 1) / 2 + 3;
+    m.to = to;
+    m.edge.resize(pairs);
+    m.scale.resize(pairs);
+    m.density.resize(pairs);
+    for (size_t i = 0; i < pairs; ++i) {
+        const float x = static_cast<float>(from) + static_cast<float>(2 * i) + 1.0f + in.phase;
+        const float wave = 0.6f * std::sin(x * in.k) + 0.4f * std::sin(x * in.k * 1.73f + 1.3f);
+        m.edge[i] = in.top - in.rise * (0.5f + 0.5f * wave);
+        m.scale[i] = 1.0f / std::max(1.0f, in.bottom - m.edge[i]);
+        m.density[i] = in.full * (0.75f + 0.25f * std::sin(x * in.k * 0.37f + 0.6f));
+    }
+    return m;
+}
+
 #if defined(GLOAM_RASTER_WIDE)
 
 // Sixteen columns (eight pairs) of a mist row a step, their weights as the four-pair loop works them out.
+// Most groups lie wholly in the band's upper part (no pair past the thinning toward the bottom) or wholly
+// below its rise: there the one side's factor is exactly one, so it is not worked out.
 GLOAM_WIDE inline __m256 mistDensity8(__m256 t) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f),
                  two = _mm256_set1_ps(2.0f);
-    const __m256 u = _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_mul_ps(t, _mm256_set1_ps(1.0f / 0.35f))));
-    const __m256 v = _mm256_min_ps(
-        one, _mm256_max_ps(
-                 zero, _mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.55f)), _mm256_set1_ps(1.0f / 0.45f))));
-    const __m256 rise = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_sub_ps(three, _mm256_mul_ps(two, u)));
-    const __m256 fall =
-        _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(v, v), _mm256_sub_ps(three, _mm256_mul_ps(two, v))));
+    const __m256 p = _mm256_mul_ps(t, _mm256_set1_ps(1.0f / 0.35f));
+    const __m256 q = _mm256_sub_ps(t, _mm256_set1_ps(0.55f));
+    __m256 rise = one, fall = one;
+    if (_mm256_movemask_ps(_mm256_cmp_ps(p, one, _CMP_GE_OQ)) != 0xFF) {
+        const __m256 u = _mm256_min_ps(one, _mm256_max_ps(zero, p));
+        rise = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_sub_ps(three, _mm256_mul_ps(two, u)));
+    }
+    if (_mm256_movemask_ps(_mm256_cmp_ps(q, zero, _CMP_LE_OQ)) != 0xFF) {
+        const __m256 v =
+            _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_mul_ps(q, _mm256_set1_ps(1.0f / 0.45f))));
+        fall = _mm256_sub_ps(one,
+                             _mm256_mul_ps(_mm256_mul_ps(v, v), _mm256_sub_ps(three, _mm256_mul_ps(two, v))));
+    }
     return _mm256_mul_ps(rise, fall);
 }
 
-// The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done.
+// Sixteen pixels toward src by the weights of their eight pairs, each below 128. A pixel goes to
+// d + (src - d) * w / 256 rounded down, which is the blend's (src * w + d * (256 - w)) / 256 exactly (d * 256
+// divides evenly), and with such weights the product is one 16-bit high multiply by w * 256. The unpacked
+// halves of eight pixels hold one pair each (pixels 0, 1 and 4, 5; 2, 3 and 6, 7), so each takes its pair's
+// weight across all its lanes.
+GLOAM_WIDE inline __m256i blendLightHalf(__m256i d, __m256i src, __m256i w) {
+    return _mm256_add_epi16(d, _mm256_mulhi_epi16(_mm256_sub_epi16(src, d), w));
+}
+
+GLOAM_WIDE inline void blendLightPairs(uint32_t* q, __m256i src, __m256i w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w8 = _mm256_slli_epi32(w, 8);
+    const __m256i both = _mm256_or_si256(w8, _mm256_slli_epi32(w8, 16));
+    const __m256i p02 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i p13 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i p46 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6));
+    const __m256i p57 = _mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7));
+    const __m256i x = loadOct(q), y = loadOct(q + 8);
+    storeOct(q, _mm256_packus_epi16(blendLightHalf(_mm256_unpacklo_epi8(x, zero), src, p02),
+                                    blendLightHalf(_mm256_unpackhi_epi8(x, zero), src, p13)));
+    storeOct(q + 8, _mm256_packus_epi16(blendLightHalf(_mm256_unpacklo_epi8(y, zero), src, p46),
+                                        blendLightHalf(_mm256_unpackhi_epi8(y, zero), src, p57)));
+}
+
+// How a mist row's pixels take its colour: added, blended, or blended at weights below 128 (thin mist,
+// as all of it is) by the shorter sum.
+enum class MistBlend { Add, Blend, Light };
+
+// The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done. Groups
+// whose upper edge lies at or below the row in every pair (t <= 0: no mist there) are passed over before
+// their weights are worked out. The rest are blended without a look at their weights, which leave a pixel as
+// it was where they are zero: a test at the end of their long sum would guess wrong too often.
+template <MistBlend How>
 GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, const float* edge,
-                              const float* scale, const float* density, bool add) {
+                              const float* scale, const float* density) {
     const __m256 vy = _mm256_set1_ps(yc);
     const __m256i src = widen8(rgb);
     // Each pair's weight over both of its columns: pairs 0-3 for the first eight columns, 4-7 the next.
@@ -989,16 +1084,21 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
     const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     size_t i = 0;
     for (; 2 * i + 16 <= n; i += 8) {
-        const __m256 t =
-            _mm256_mul_ps(_mm256_sub_ps(vy, _mm256_loadu_ps(edge + i)), _mm256_loadu_ps(scale + i));
+        const __m256 e = _mm256_loadu_ps(edge + i);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(vy, e, _CMP_GT_OQ)) == 0) continue;
+        const __m256 t = _mm256_mul_ps(_mm256_sub_ps(vy, e), _mm256_loadu_ps(scale + i));
         const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(mistDensity8(t), _mm256_loadu_ps(density + i)));
-        if (allZero(w)) continue;
         uint32_t* q = row + 2 * i;
-        const __m256i wa = _mm256_permutevar8x32_epi32(w, firstHalf);
-        const __m256i wb = _mm256_permutevar8x32_epi32(w, secondHalf);
-        const __m256i a = loadOct(q), b = loadOct(q + 8);
-        storeOct(q, add ? addOct(a, src, wa) : blendOct(a, src, src, wa));
-        storeOct(q + 8, add ? addOct(b, src, wb) : blendOct(b, src, src, wb));
+        if constexpr (How == MistBlend::Light) {
+            blendLightPairs(q, src, w);
+        } else {
+            const __m256i wa = _mm256_permutevar8x32_epi32(w, firstHalf);
+            const __m256i wb = _mm256_permutevar8x32_epi32(w, secondHalf);
+            const __m256i a = loadOct(q), b = loadOct(q + 8);
+            constexpr bool add = How == MistBlend::Add;
+            storeOct(q, add ? addOct(a, src, wa) : blendOct(a, src, src, wa));
+            storeOct(q + 8, add ? addOct(b, src, wb) : blendOct(b, src, src, wb));
+        }
     }
     return i;
 }
@@ -1092,55 +1192,60 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
 
 void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
     if (!valid() || c.a == 0) return;
-    const float top = math::clampFinite(band.y0, -kFarPixel, kFarPixel);
-    const float bottom = math::clampFinite(band.y1, -kFarPixel, kFarPixel);
-    const float rise = std::max(0.0f, math::clampFinite(band.waveHeight, 0.0f, kFarPixel));
+    MistInputs in;
+    in.top = math::clampFinite(band.y0, -kFarPixel, kFarPixel);
+    in.bottom = math::clampFinite(band.y1, -kFarPixel, kFarPixel);
+    in.rise = std::max(0.0f, math::clampFinite(band.waveHeight, 0.0f, kFarPixel));
     const int x0 = std::max(clip_.x, first(band.x0)), x1 = std::min(clip_.x + clip_.w, first(band.x1));
-    const int y0 = std::max(clip_.y, first(top - rise)), y1 = std::min(clip_.y + clip_.h, first(bottom));
-    if (x1 <= x0 || y1 <= y0 || !(bottom - top > 1.0f)) return;
-    // The upper edge and thickness of each pair of columns, once a call (the mist is soft enough that two
-    // neighbouring columns can share them, which halves the work per row): two sines of unrelated lengths
-    // never line up into a visible repeat, and a slower third one thins and thickens the band along its
-    // length.
-    thread_local std::vector<float> edge, scale, density;
+    const int y0 = std::max(clip_.y, first(in.top - in.rise)),
+              y1 = std::min(clip_.y + clip_.h, first(in.bottom));
+    if (x1 <= x0 || y1 <= y0 || !(in.bottom - in.top > 1.0f)) return;
+    in.k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
+    in.phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
+    in.full = static_cast<float>(weight(c.a));
+    // The columns are worked out for the whole band as far as the raster reaches, paired from this call's
+    // first column, so the band's other pieces (cut by the same pairing) find them done.
+    const int from = std::min(x0, std::max(0, first(band.x0))),
+              to = std::max(x1, std::min(width_, first(band.x1)));
+    const MistColumns& cols = mistColumns(in, x0, x1, from + ((x0 - from) & 1), to);
+    const size_t at0 = static_cast<size_t>(x0 - cols.from) / 2;
+    const float* edge = cols.edge.data() + at0;
+    const float* scale = cols.scale.data() + at0;
+    const float* density = cols.density.data() + at0;
     thread_local std::vector<uint16_t> weights;
     const size_t n = static_cast<size_t>(x1 - x0), pairs = (n + 1) / 2;
-    // Room for a whole group of four pairs past the end, so the last group needs no separate tail.
+    // Whole groups of four pairs, the last reaching past the end (the columns hold them).
     const size_t padded = (pairs + 3) / 4 * 4;
-    edge.resize(padded);
-    scale.resize(padded);
-    density.resize(padded);
     weights.resize(padded * 2);
-    const float k = 2.0f * kPi / std::max(1.0f, math::clampFinite(band.waveLength, 1.0f, kFarPixel));
-    const float phase = math::clampFinite(band.phase, -kFarPixel, kFarPixel);
-    const float full = static_cast<float>(weight(c.a));
-    for (size_t i = 0; i < padded; ++i) {
-        const float x = static_cast<float>(x0) + static_cast<float>(2 * i) + 1.0f + phase;
-        const float wave = 0.6f * std::sin(x * k) + 0.4f * std::sin(x * k * 1.73f + 1.3f);
-        edge[i] = top - rise * (0.5f + 0.5f * wave);
-        scale[i] = 1.0f / std::max(1.0f, bottom - edge[i]);
-        density[i] = full * (0.75f + 0.25f * std::sin(x * k * 0.37f + 0.6f));
-    }
     const uint32_t rgb = packRgb(c);
+    // No weight comes out above full: the density never exceeds it and the profile never exceeds one.
+    [[maybe_unused]] const bool light = in.full < 127.5f;
     for (int y = y0; y < y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
 #if defined(__SSE2__)
         // Eight pixels (four pairs) at a time, blended as soon as their weights are known; the last group,
-        // which may reach past the band's end, goes through the weight row.
+        // which may reach past the band's end, goes through the weight row. Pairs whose upper edge lies at
+        // or below the row have no mist in it: their weight would come out zero.
         const __m128 vy = _mm_set1_ps(yc);
         const __m128i src = widen(rgb);
         uint32_t* row = at(x0, y);
         const bool add = blend == BlendMode::Additive;
         size_t i = 0;
 #if defined(GLOAM_RASTER_WIDE)
-        if (rasterWide) i = mistRowWide(row, n, rgb, yc, edge.data(), scale.data(), density.data(), add);
+        if (rasterWide)
+            i = add     ? mistRowWide<MistBlend::Add>(row, n, rgb, yc, edge, scale, density)
+                : light ? mistRowWide<MistBlend::Light>(row, n, rgb, yc, edge, scale, density)
+                        : mistRowWide<MistBlend::Blend>(row, n, rgb, yc, edge, scale, density);
 #endif
         for (; i < padded; i += 4) {
-            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, _mm_loadu_ps(&edge[i])), _mm_loadu_ps(&scale[i]));
-            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(&density[i])));
+            const __m128 e = _mm_loadu_ps(edge + i);
+            const bool last = 2 * i + 8 > n;
+            if (!last && _mm_movemask_ps(_mm_cmpgt_ps(vy, e)) == 0) continue;
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(vy, e), _mm_loadu_ps(scale + i));
+            const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(mistDensity4(t), _mm_loadu_ps(density + i)));
             const __m128i w16 = _mm_packs_epi32(w, w);
             const __m128i w8 = _mm_unpacklo_epi16(w16, w16);
-            if (2 * i + 8 > n) {
+            if (last) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(&weights[2 * i]), w8);
                 break;
             }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RasterCompare.h"
@@ -410,6 +411,65 @@ TEST(Raster, MistThinsToNothingAtItsEdgesStaysInItsColumnsAndDriftsWithItsPhase)
     for (int y = 18; y < 70; y += 3)
         for (int x = 10; x + 8 < 110; ++x)
             ASSERT_EQ(moved->raster().pixel(x, y), waves->raster().pixel(x + 8, y)) << x << ", " << y;
+}
+
+// A band's columns are kept between calls; a band differing in any one input, or cut at another column,
+// must come out as it does where nothing was kept before (a thread of its own starts with nothing kept).
+TEST(Raster, MistKeptBetweenCallsNeverLendsOneBandsColumnsToAnother) {
+    Raster::MistShape base;
+    base.x0 = 3.2f;
+    base.x1 = 150;
+    base.y0 = 30;
+    base.y1 = 70;
+    base.phase = 17.5f;
+    base.waveLength = 45;
+    base.waveHeight = 14;
+    const SDL_Color baseColour{200, 210, 230, 90};
+    const SDL_Rect whole{0, 0, 160, 90};
+    struct Case {
+        const char* name;
+        Raster::MistShape band;
+        SDL_Color c;
+        SDL_Rect clip;
+    };
+    auto with = [&](auto change) {
+        Raster::MistShape b = base;
+        change(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"the same band", base, baseColour, whole},
+        {"cut an odd column in", base, baseColour, SDL_Rect{8, 0, 100, 90}},
+        {"lower edge", with([](auto& b) { b.y1 = 71; }), baseColour, whole},
+        {"upper edge", with([](auto& b) { b.y0 = 31; }), baseColour, whole},
+        {"wave height", with([](auto& b) { b.waveHeight = 13; }), baseColour, whole},
+        {"wave length", with([](auto& b) { b.waveLength = 44; }), baseColour, whole},
+        {"phase", with([](auto& b) { b.phase = 17.25f; }), baseColour, whole},
+        {"left end a column on", with([](auto& b) { b.x0 = 4.2f; }), baseColour, whole},
+        {"alpha", base, SDL_Color{200, 210, 230, 91}, whole},
+        {"thick enough for the long blend", base, SDL_Color{200, 210, 230, 200}, whole},
+    };
+    auto draw = [](const Raster::MistShape& band, SDL_Color c, const SDL_Rect& clip, bool warm,
+                   const Raster::MistShape& warmBand, SDL_Color warmColour) {
+        RasterBuffer buffer(160, 90);
+        Raster& r = buffer.raster();
+        r.clear({0x30, 0x28, 0x40, 255});
+        if (warm) {
+            r.mist(warmBand, warmColour, BlendMode::Alpha);
+            r.clear({0x30, 0x28, 0x40, 255});
+        }
+        r.setClip(&clip);
+        r.mist(band, c, BlendMode::Alpha);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 160; ++x) pixels.push_back(r.pixel(x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> fresh;
+        std::thread([&] { fresh = draw(c.band, c.c, c.clip, false, base, baseColour); }).join();
+        EXPECT_EQ(draw(c.band, c.c, c.clip, true, base, baseColour), fresh) << c.name;
+    }
 }
 
 }  // namespace gloam::test
