@@ -250,7 +250,6 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
 
     const int fs = m.faceSize;
-    const float inv = 1.0f / fs;
     c.faces.resize(m.faceCount());
     for (size_t f = 0; f < c.faces.size(); ++f) {
         MeshCache::Face& face = c.faces[f];
@@ -264,14 +263,6 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
         if (!face.valid) continue;
         n *= 1.0f / std::sqrt(len2);
         face.normal = c.mirrored ? -n : n;
-        Vec3 cw(0);
-        float localY = 0;
-        for (int k = 0; k < fs; ++k) {
-            cw += c.world[idx[k]];
-            localY += m.positions[idx[k]].y;
-        }
-        face.centre = cw * inv;
-        face.localY = localY;
     }
     c.shares.clear();  // what the lights gave the old faces
 }
@@ -397,8 +388,9 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             // first.
             const float h =
                 static_cast<float>(mix32(d.seed ^ mix32(static_cast<uint32_t>(f) + 1u)) >> 8) / 16777216.0f;
-            const float heightNorm =
-                std::clamp((face.localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
+            float localY = 0;
+            for (int k = 0; k < fs; ++k) localY += m.positions[idx[k]].y;
+            const float heightNorm = std::clamp((localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
             const float key = 0.65f * h + 0.35f * heightNorm;
             if (key < dissolve) continue;
             constexpr float kBand = 0.12f;
@@ -418,11 +410,17 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
                 // Summed in the lights' order from their kept shares, so the total is exactly the one
                 // worked out afresh.
                 MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
-                Vec3 light = lightBase;
+                Vec3 light = lightBase, centreWorld(0);
+                bool haveCentre = false;
                 for (size_t j = 0; j < meshLights_.size(); ++j) {
                     const uint32_t tag = cache.lightStates[j] * 2u + side;
                     if (shares[j].tag != tag) {
-                        shares[j].light = rgb(meshLights_[j]->illuminate(face.centre, n));
+                        if (!haveCentre) {
+                            for (int k = 0; k < fs; ++k) centreWorld += world[idx[k]];
+                            centreWorld *= inv;
+                            haveCentre = true;
+                        }
+                        shares[j].light = rgb(meshLights_[j]->illuminate(centreWorld, n));
                         shares[j].tag = tag;
                     }
                     light += shares[j].light;
