@@ -69,11 +69,17 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
     c.shares.reserve(m.faceCount() * reach);
 }
 
+// model * (p, 1) without the fourth row nobody reads, summed in the order the full product sums, so the
+// point is bit for bit the same.
+Vec3 transformPoint(const Mat4& model, const Vec3& p) {
+    return (Vec3(model[0]) * p.x + Vec3(model[1]) * p.y) + (Vec3(model[2]) * p.z + Vec3(model[3]));
+}
+
 // The mesh's outline in world space, kept with the vertices.
 void prepareOutline(MeshCache& c, const Mesh& m) {
     if (c.outline.size() == m.outline.size()) return;
     c.outline.resize(m.outline.size());
-    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(c.model * Vec4(m.outline[i], 1.0f));
+    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = transformPoint(c.model, m.outline[i]);
 }
 
 }  // namespace
@@ -240,7 +246,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     c.world.resize(nv);
     Vec3 wmin(1e30f), wmax(-1e30f);
     for (size_t i = 0; i < nv; ++i) {
-        c.world[i] = Vec3(d.model * Vec4(m.positions[i], 1.0f));
+        c.world[i] = transformPoint(d.model, m.positions[i]);
         wmin = glm::min(wmin, c.world[i]);
         wmax = glm::max(wmax, c.world[i]);
     }

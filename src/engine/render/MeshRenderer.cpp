@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -97,7 +98,9 @@ void MeshRenderer::collect(FrameRenderer& frame) {
         d.depthBias = depthBias;
         frame.drawMesh(d);
     };
-    auto dissolving = [](const Material* m) { return m && m->hasFloat("value") && m->getFloat("value") > 0; };
+    // An unset "value" reads as 0, so one lookup tells.
+    static const std::string kDissolve = "value";
+    auto dissolving = [](const Material* m) { return m && m->getFloat(kDissolve) > 0; };
 
     // Kept between frames: drawing allocates nothing once warmed up.
     std::vector<bool>& used = usedSlots_;
