@@ -449,11 +449,14 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
         // camera far pieces may be larger: what matters is how large they look, not their size in the world.
         const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
-        float span = 0;
-        for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
-        if (zmax - zmin > 1.0f && span > piece) {
-            emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
-            continue;
+        // Most faces barely recede: their edges are measured only when one does.
+        if (zmax - zmin > 1.0f) {
+            float span = 0;
+            for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
+            if (span > piece) {
+                emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
+                continue;
+            }
         }
         finishCorners(colour, alpha, pts, cols, fs, blend);
         emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
