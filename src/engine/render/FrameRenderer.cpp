@@ -69,11 +69,17 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
     c.shares.reserve(m.faceCount() * reach);
 }
 
+// model * (p, 1) without the fourth row nobody reads, summed in the order the full product sums, so the
+// point is bit for bit the same.
+Vec3 transformPoint(const Mat4& model, const Vec3& p) {
+    return (Vec3(model[0]) * p.x + Vec3(model[1]) * p.y) + (Vec3(model[2]) * p.z + Vec3(model[3]));
+}
+
 // The mesh's outline in world space, kept with the vertices.
 void prepareOutline(MeshCache& c, const Mesh& m) {
     if (c.outline.size() == m.outline.size()) return;
     c.outline.resize(m.outline.size());
-    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(c.model * Vec4(m.outline[i], 1.0f));
+    for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = transformPoint(c.model, m.outline[i]);
 }
 
 }  // namespace
@@ -240,7 +246,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     c.world.resize(nv);
     Vec3 wmin(1e30f), wmax(-1e30f);
     for (size_t i = 0; i < nv; ++i) {
-        c.world[i] = Vec3(d.model * Vec4(m.positions[i], 1.0f));
+        c.world[i] = transformPoint(d.model, m.positions[i]);
         wmin = glm::min(wmin, c.world[i]);
         wmax = glm::max(wmax, c.world[i]);
     }
@@ -250,7 +256,6 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
 
     const int fs = m.faceSize;
-    const float inv = 1.0f / fs;
     c.faces.resize(m.faceCount());
     for (size_t f = 0; f < c.faces.size(); ++f) {
         MeshCache::Face& face = c.faces[f];
@@ -264,14 +269,6 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
         if (!face.valid) continue;
         n *= 1.0f / std::sqrt(len2);
         face.normal = c.mirrored ? -n : n;
-        Vec3 cw(0);
-        float localY = 0;
-        for (int k = 0; k < fs; ++k) {
-            cw += c.world[idx[k]];
-            localY += m.positions[idx[k]].y;
-        }
-        face.centre = cw * inv;
-        face.localY = localY;
     }
     c.shares.clear();  // what the lights gave the old faces
 }
@@ -397,8 +394,9 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             // first.
             const float h =
                 static_cast<float>(mix32(d.seed ^ mix32(static_cast<uint32_t>(f) + 1u)) >> 8) / 16777216.0f;
-            const float heightNorm =
-                std::clamp((face.localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
+            float localY = 0;
+            for (int k = 0; k < fs; ++k) localY += m.positions[idx[k]].y;
+            const float heightNorm = std::clamp((localY * inv - m.boundsMin.y) / heightSpan, 0.0f, 0.999f);
             const float key = 0.65f * h + 0.35f * heightNorm;
             if (key < dissolve) continue;
             constexpr float kBand = 0.12f;
@@ -418,11 +416,17 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
                 // Summed in the lights' order from their kept shares, so the total is exactly the one
                 // worked out afresh.
                 MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
-                Vec3 light = lightBase;
+                Vec3 light = lightBase, centreWorld(0);
+                bool haveCentre = false;
                 for (size_t j = 0; j < meshLights_.size(); ++j) {
                     const uint32_t tag = cache.lightStates[j] * 2u + side;
                     if (shares[j].tag != tag) {
-                        shares[j].light = rgb(meshLights_[j]->illuminate(face.centre, n));
+                        if (!haveCentre) {
+                            for (int k = 0; k < fs; ++k) centreWorld += world[idx[k]];
+                            centreWorld *= inv;
+                            haveCentre = true;
+                        }
+                        shares[j].light = rgb(meshLights_[j]->illuminate(centreWorld, n));
                         shares[j].tag = tag;
                     }
                     light += shares[j].light;
@@ -445,11 +449,14 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
         // camera far pieces may be larger: what matters is how large they look, not their size in the world.
         const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
-        float span = 0;
-        for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
-        if (zmax - zmin > 1.0f && span > piece) {
-            emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
-            continue;
+        // Most faces barely recede: their edges are measured only when one does.
+        if (zmax - zmin > 1.0f) {
+            float span = 0;
+            for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
+            if (span > piece) {
+                emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
+                continue;
+            }
         }
         finishCorners(colour, alpha, pts, cols, fs, blend);
         emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);

@@ -50,12 +50,11 @@ struct FrameEnv {
 // What one mesh draw keeps from frame to frame. Most of a level never moves: while the mesh and its world
 // matrix stay the same, its world-space vertices and face normals are kept, and what each light gives each
 // face is kept while that light stays the same (a bobbing wisp relights only its own share). Only the
-// camera's projection is then done per frame.
+// camera's projection is then done per frame. A face's centre is summed only when a light needs it, so a
+// moving mesh pays nothing for the faces it turns away.
 struct MeshCache {
     struct Face {
         Vec3 normal{0};         // unit, outwards (already turned for a mirroring matrix)
-        Vec3 centre{0};         // world space
-        float localY = 0;       // sum of the mesh-space heights of the corners (dissolve order)
         bool valid = false;     // false: no area, never drawn
         uint8_t litSide = 0;    // light holds the light on the normal (1) or on its back (2); 0 none yet
         uint32_t litStamp = 0;  // the cache's lightStamp when light was summed

@@ -1,5 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <string>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Node.h"
@@ -48,9 +51,34 @@ uint32_t MeshRenderer::seed() const {
     return h;
 }
 
+bool MeshRenderer::outsideView(const View& view, const Mat4& nodeMatrix) const {
+    // Each shape's own test takes a sphere about its model's origin, as wide as its mesh times the longest
+    // column of its model. Both lie within the node's linear part's Frobenius norm times their node-space
+    // reach, which bounds how far that part stretches any vector; a sphere about the node's origin that
+    // wide holds them all. The margin keeps rounding from ever culling a shape its own test would draw.
+    auto reach = [&](PrimitiveShape s, const Vec3& position, const Vec3& scale) {
+        const float r = s == PrimitiveShape::Custom
+                            ? meshData.mesh().radius
+                            : std::max(primitiveMesh(s, false).radius, primitiveMesh(s, true).radius);
+        const Vec3 a = glm::abs(scale);
+        return glm::length(position) + r * std::max({a.x, a.y, a.z});
+    };
+    float local = 0;
+    if (mesh != PrimitiveShape::None) local = reach(mesh, center, size);
+    for (const MeshPart& p : parts)
+        if (p.shape != PrimitiveShape::None) local = std::max(local, reach(p.shape, p.position, p.scale));
+    float norm2 = 0;
+    for (int c = 0; c < 3; ++c) norm2 += glm::dot(Vec3(nodeMatrix[c]), Vec3(nodeMatrix[c]));
+    const float radius = std::sqrt(norm2) * local * 1.001f + 0.01f;
+    // NaN anywhere fails every comparison and so counts as visible: the shapes' own tests decide then.
+    return !view.sphereVisible(view.toView(Vec3(nodeMatrix[3])), radius);
+}
+
 void MeshRenderer::collect(FrameRenderer& frame) {
+    const Mat4& nodeMatrix = node().localToWorldMatrix();
+    if (collected_ && outsideView(frame.env().view, nodeMatrix)) return;
+    collected_ = true;
     MaterialSet& mats = normalised();
-    const Mat4 nodeMatrix = node().localToWorldMatrix();
     const uint32_t s = seed();
     auto materialAt = [&](size_t i) -> const Material* {
         const Material* m = mats.drawn(i < mats.count() ? i : 0);
@@ -70,7 +98,9 @@ void MeshRenderer::collect(FrameRenderer& frame) {
         d.depthBias = depthBias;
         frame.drawMesh(d);
     };
-    auto dissolving = [](const Material* m) { return m && m->hasFloat("value") && m->getFloat("value") > 0; };
+    // An unset "value" reads as 0, so one lookup tells.
+    static const std::string kDissolve = "value";
+    auto dissolving = [](const Material* m) { return m && m->getFloat(kDissolve) > 0; };
 
     // Kept between frames: drawing allocates nothing once warmed up.
     std::vector<bool>& used = usedSlots_;

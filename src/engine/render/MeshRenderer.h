@@ -44,6 +44,10 @@ class MeshRenderer : public Renderer {
   private:
     const Mesh& shapeMesh(PrimitiveShape s, bool fine) const;
     uint32_t seed() const;
+    // True when every shape lies wholly outside the view: a renderer off screen then costs neither its
+    // matrices nor its meshes.
+    bool outsideView(const View& view, const Mat4& nodeMatrix) const;
+    bool collected_ = false;       // the first collect draws every shape, so each cache makes its room then
     std::vector<bool> usedSlots_;  // which material slots a part draws
     // One per shape drawn: the main shape for each material slot, then the parts.
     std::vector<MeshCache> caches_;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "RenderTestKit.h"
 #include "engine/render/Camera.h"
@@ -359,3 +360,52 @@ TEST_F(RenderFixture, StillMeshesDrawExactlyAsFreshOnesWhateverChanges) {
 }
 
 }  // namespace gloam::test
+
+namespace {
+
+struct FarNodeCase {
+    std::string name;
+    nlohmann::json node;  // a figure placed far to the right whose red shape reaches the middle of the view
+};
+
+class FarNodeShapes : public RenderFixture, public ::testing::WithParamInterface<FarNodeCase> {};
+
+nlohmann::json farFigure(nlohmann::json extraNode, nlohmann::json renderer) {
+    renderer["type"] = "MeshRenderer";
+    renderer["material"] = "materials/test_red";
+    renderer["rim"] = false;
+    nlohmann::json n = {{"name", "Far"}, {"position", {0, 0, 40}}, {"components", {renderer}}};
+    for (auto& [k, v] : extraNode.items()) n[k] = v;
+    return n;
+}
+
+nlohmann::json partAt(float z) {
+    return {{{"shape", "Box"}, {"position", {0, 0, z}}}};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarNodeShapes,
+    ::testing::Values(FarNodeCase{"PartOffset", farFigure({}, {{"mesh", "None"}, {"parts", partAt(-40)}})},
+                      FarNodeCase{"MainShapeCentre",
+                                  farFigure({}, {{"mesh", "Box"}, {"center", {0, 0, -40}}})},
+                      FarNodeCase{"ScaledNode", farFigure({{"scale", {1, 1, 10}}},
+                                                          {{"mesh", "None"}, {"parts", partAt(-4)}})},
+                      FarNodeCase{"TurnedNode", farFigure({{"euler", {0, 180, 0}}},
+                                                          {{"mesh", "None"}, {"parts", partAt(40)}})}),
+    [](const ::testing::TestParamInfo<FarNodeCase>& i) { return i.param.name; });
+
+// A renderer whose node lies far outside the view is still drawn where its shapes reach into it, however far
+// they sit from the node, and it comes and goes with the view, frame after frame.
+TEST_P(FarNodeShapes, ShapesReachingIntoTheViewAreDrawn) {
+    tw.load(scene({cameraNode(), GetParam().node}));
+    tw.step(3);
+    EXPECT_EQ(pixel(640, 360), 0xFF0000u);
+    tw.find("/Cam")->setLocalPosition({10, 0, 200});
+    tw.step(3);
+    EXPECT_EQ(count(0xFF0000u), 0);
+    tw.find("/Cam")->setLocalPosition({10, 0, 0});
+    tw.step(3);
+    EXPECT_EQ(pixel(640, 360), 0xFF0000u);
+}
