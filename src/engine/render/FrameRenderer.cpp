@@ -78,14 +78,51 @@ void prepareOutline(MeshCache& c, const Mesh& m) {
 
 }  // namespace
 
-Vec3 Grading::apply(const Vec3& c) const {
-    if (!active) return c;
-    Vec3 v = c * exposure;
-    v = (v - Vec3(0.5f)) * contrast + Vec3(0.5f);
-    v *= rgb(filter);
+namespace {
+
+// The colour work of every corner the 3D pass draws, kept inline in the corner loop: called out of line for
+// each corner, the calls and the returns through the stack cost as much as the arithmetic.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline Vec3
+gradedColour(const Grading& g, const Vec3& c) {
+    if (!g.active) return c;
+    Vec3 v = c * g.exposure;
+    v = (v - Vec3(0.5f)) * g.contrast + Vec3(0.5f);
+    v *= rgb(g.filter);
     const float l = glm::dot(v, kLuma);
-    v = Vec3(l) + (v - Vec3(l)) * saturation;
+    v = Vec3(l) + (v - Vec3(l)) * g.saturation;
     return glm::max(v, Vec3(0));
+}
+
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline Vec4
+finishedColour(const FrameEnv& env, const Vec3& colour, float alpha, float depth, BlendMode blend) {
+    Vec3 c = colour;
+    const RenderSettings& s = *env.settings;
+    if (s.fog) {
+        const float f = s.fogVisibility(depth);
+        if (blend == BlendMode::Additive)
+            c *= f;
+        else
+            c = rgb(s.fogColor) + (c - rgb(s.fogColor)) * f;
+    }
+    if (env.dof && blend != BlendMode::Additive) {
+        const float a =
+            std::clamp((depth - env.dofFocus) / (env.dofFocus * 1.5f + 1e-3f), 0.0f, 1.0f) * env.dofStrength;
+        c += (env.dofColour - c) * a;
+    }
+    c = gradedColour(env.grading, c);
+    return {c.x, c.y, c.z, alpha};
+}
+
+}  // namespace
+
+Vec3 Grading::apply(const Vec3& c) const {
+    return gradedColour(*this, c);
 }
 
 const Material& FrameRenderer::defaultMaterial() {
@@ -105,22 +142,7 @@ void FrameRenderer::begin(const FrameEnv& env, const SDL_Rect& clip) {
 }
 
 Vec4 FrameRenderer::finish(const Vec3& colour, float alpha, float depth, BlendMode blend) const {
-    Vec3 c = colour;
-    const RenderSettings& s = *env_.settings;
-    if (s.fog) {
-        const float f = s.fogVisibility(depth);
-        if (blend == BlendMode::Additive)
-            c *= f;
-        else
-            c = rgb(s.fogColor) + (c - rgb(s.fogColor)) * f;
-    }
-    if (env_.dof && blend != BlendMode::Additive) {
-        const float a = std::clamp((depth - env_.dofFocus) / (env_.dofFocus * 1.5f + 1e-3f), 0.0f, 1.0f) *
-                        env_.dofStrength;
-        c += (env_.dofColour - c) * a;
-    }
-    c = env_.grading.apply(c);
-    return {c.x, c.y, c.z, alpha};
+    return finishedColour(env_, colour, alpha, depth, blend);
 }
 
 void FrameRenderer::finishCorners(const Vec3& colour, float alpha, const Vec3* pts, Vec4* out, int n,
@@ -133,7 +155,7 @@ void FrameRenderer::finishCorners(const Vec3& colour, float alpha, const Vec3* p
         else if (k > 1 && pts[k].z == pts[0].z)
             out[k] = out[0];
         else
-            out[k] = finish(colour, alpha, pts[k].z, blend);
+            out[k] = finishedColour(env_, colour, alpha, pts[k].z, blend);
     }
 }
 
