@@ -80,12 +80,8 @@ void prepareOutline(MeshCache& c, const Mesh& m) {
     for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = Vec3(c.model * Vec4(m.outline[i], 1.0f));
 }
 
-}  // namespace
-
-namespace {
-
-// The colour work of every corner the 3D pass draws, kept inline in the corner loop: called out of line for
-// each corner, the calls and the returns through the stack cost as much as the arithmetic.
+// The colour work of everything the 3D pass draws, inline where it is used: called out of line for each
+// particle, rim and corner, the calls and the returns through the stack cost as much as the arithmetic.
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
