@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -82,16 +86,128 @@ void prepareOutline(MeshCache& c, const Mesh& m) {
     for (size_t i = 0; i < m.outline.size(); ++i) c.outline[i] = transformPoint(c.model, m.outline[i]);
 }
 
+// The colour work of everything the 3D pass draws, inline where it is used: called out of line for each
+// particle, rim and corner, the calls and the returns through the stack cost as much as the arithmetic.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline Vec3
+gradedColour(const Grading& g, const Vec3& c) {
+    if (!g.active) return c;
+    Vec3 v = c * g.exposure;
+    v = (v - Vec3(0.5f)) * g.contrast + Vec3(0.5f);
+    v *= rgb(g.filter);
+    const float l = glm::dot(v, kLuma);
+    v = Vec3(l) + (v - Vec3(l)) * g.saturation;
+    return glm::max(v, Vec3(0));
+}
+
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline Vec4
+finishedColour(const FrameEnv& env, const Vec3& colour, float alpha, float depth, BlendMode blend) {
+    Vec3 c = colour;
+    const RenderSettings& s = *env.settings;
+    if (s.fog) {
+        const float f = s.fogVisibility(depth);
+        if (blend == BlendMode::Additive)
+            c *= f;
+        else
+            c = rgb(s.fogColor) + (c - rgb(s.fogColor)) * f;
+    }
+    if (env.dof && blend != BlendMode::Additive) {
+        const float a =
+            std::clamp((depth - env.dofFocus) / (env.dofFocus * 1.5f + 1e-3f), 0.0f, 1.0f) * env.dofStrength;
+        c += (env.dofColour - c) * a;
+    }
+    c = gradedColour(env.grading, c);
+    return {c.x, c.y, c.z, alpha};
+}
+
+#if defined(__SSE2__)
+// std::clamp(v, lo, hi) in four lanes, its comparisons in its order (so a NaN or a -0 comes out as it would).
+inline __m128 clampLanes(__m128 v, __m128 lo, __m128 hi) {
+    return _mm_min_ps(hi, _mm_max_ps(lo, v));
+}
+
+// a + (b - a) * t in four lanes, for one channel.
+inline __m128 towards(__m128 a, __m128 b, __m128 t) {
+    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+}
+
+// finishedColour for four corners of one colour at once, a corner in each lane and every operation in the
+// same order on the same values, so each lane comes out to the bit as the one-corner version gives it.
+void finishFourCorners(const FrameEnv& env, const Vec3& colour, float alpha, const float* depth, Vec4* out,
+                       int count, BlendMode blend) {
+    const __m128 d = _mm_loadu_ps(depth), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    __m128 r = _mm_set1_ps(colour.x), g = _mm_set1_ps(colour.y), b = _mm_set1_ps(colour.z);
+    const RenderSettings& s = *env.settings;
+    if (s.fog) {
+        __m128 f;
+        const float span = s.fogEndDistance - s.fogStartDistance;
+        if (s.fogMode == FogMode::Linear && span <= 0) {
+            f = _mm_andnot_ps(_mm_cmpge_ps(d, _mm_set1_ps(s.fogEndDistance)), one);
+        } else if (s.fogMode == FogMode::Linear) {
+            f = clampLanes(_mm_div_ps(_mm_sub_ps(_mm_set1_ps(s.fogEndDistance), d), _mm_set1_ps(span)), zero,
+                           one);
+        } else {
+            alignas(16) float v[4];
+            for (int k = 0; k < 4; ++k) v[k] = s.fogVisibility(depth[k]);
+            f = _mm_load_ps(v);
+        }
+        // Nothing in front of the camera is fogged.
+        const __m128 near = _mm_cmple_ps(d, zero);
+        f = _mm_or_ps(_mm_and_ps(near, one), _mm_andnot_ps(near, f));
+        if (blend == BlendMode::Additive) {
+            r = _mm_mul_ps(r, f);
+            g = _mm_mul_ps(g, f);
+            b = _mm_mul_ps(b, f);
+        } else {
+            r = towards(_mm_set1_ps(s.fogColor.r), r, f);
+            g = towards(_mm_set1_ps(s.fogColor.g), g, f);
+            b = towards(_mm_set1_ps(s.fogColor.b), b, f);
+        }
+    }
+    if (env.dof && blend != BlendMode::Additive) {
+        const __m128 a = _mm_mul_ps(clampLanes(_mm_div_ps(_mm_sub_ps(d, _mm_set1_ps(env.dofFocus)),
+                                                          _mm_set1_ps(env.dofFocus * 1.5f + 1e-3f)),
+                                               zero, one),
+                                    _mm_set1_ps(env.dofStrength));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(env.dofColour.x), r), a));
+        g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(env.dofColour.y), g), a));
+        b = _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(env.dofColour.z), b), a));
+    }
+    const Grading& gr = env.grading;
+    if (gr.active) {
+        const __m128 e = _mm_set1_ps(gr.exposure), c = _mm_set1_ps(gr.contrast), half = _mm_set1_ps(0.5f);
+        auto channel = [&](__m128 v, float filter) {
+            v = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(v, e), half), c), half);
+            return _mm_mul_ps(v, _mm_set1_ps(filter));
+        };
+        r = channel(r, gr.filter.r);
+        g = channel(g, gr.filter.g);
+        b = channel(b, gr.filter.b);
+        const __m128 l =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, _mm_set1_ps(kLuma.x)), _mm_mul_ps(g, _mm_set1_ps(kLuma.y))),
+                       _mm_mul_ps(b, _mm_set1_ps(kLuma.z)));
+        const __m128 sat = _mm_set1_ps(gr.saturation);
+        r = _mm_max_ps(zero, towards(l, r, sat));
+        g = _mm_max_ps(zero, towards(l, g, sat));
+        b = _mm_max_ps(zero, towards(l, b, sat));
+    }
+    alignas(16) float rs[4], gs[4], bs[4];
+    _mm_store_ps(rs, r);
+    _mm_store_ps(gs, g);
+    _mm_store_ps(bs, b);
+    for (int k = 0; k < count; ++k) out[k] = {rs[k], gs[k], bs[k], alpha};
+}
+#endif
+
 }  // namespace
 
 Vec3 Grading::apply(const Vec3& c) const {
-    if (!active) return c;
-    Vec3 v = c * exposure;
-    v = (v - Vec3(0.5f)) * contrast + Vec3(0.5f);
-    v *= rgb(filter);
-    const float l = glm::dot(v, kLuma);
-    v = Vec3(l) + (v - Vec3(l)) * saturation;
-    return glm::max(v, Vec3(0));
+    return gradedColour(*this, c);
 }
 
 const Material& FrameRenderer::defaultMaterial() {
@@ -111,36 +227,22 @@ void FrameRenderer::begin(const FrameEnv& env, const SDL_Rect& clip) {
 }
 
 Vec4 FrameRenderer::finish(const Vec3& colour, float alpha, float depth, BlendMode blend) const {
-    Vec3 c = colour;
-    const RenderSettings& s = *env_.settings;
-    if (s.fog) {
-        const float f = s.fogVisibility(depth);
-        if (blend == BlendMode::Additive)
-            c *= f;
-        else
-            c = rgb(s.fogColor) + (c - rgb(s.fogColor)) * f;
-    }
-    if (env_.dof && blend != BlendMode::Additive) {
-        const float a = std::clamp((depth - env_.dofFocus) / (env_.dofFocus * 1.5f + 1e-3f), 0.0f, 1.0f) *
-                        env_.dofStrength;
-        c += (env_.dofColour - c) * a;
-    }
-    c = env_.grading.apply(c);
-    return {c.x, c.y, c.z, alpha};
+    return finishedColour(env_, colour, alpha, depth, blend);
 }
 
 void FrameRenderer::finishCorners(const Vec3& colour, float alpha, const Vec3* pts, Vec4* out, int n,
                                   BlendMode blend) const {
-    // A face square to the camera has all its corners at one depth, and a receding one pairs of them: the
-    // same depth finishes to the same colour.
-    for (int k = 0; k < n; ++k) {
-        if (k > 0 && pts[k].z == pts[k - 1].z)
-            out[k] = out[k - 1];
-        else if (k > 1 && pts[k].z == pts[0].z)
-            out[k] = out[0];
-        else
-            out[k] = finish(colour, alpha, pts[k].z, blend);
+#if defined(__SSE2__)
+    // Four corners a step, the last step's spare lanes repeating its last corner.
+    for (int k = 0; k < n; k += 4) {
+        const int count = std::min(4, n - k);
+        float depth[4];
+        for (int j = 0; j < 4; ++j) depth[j] = pts[k + std::min(j, count - 1)].z;
+        finishFourCorners(env_, colour, alpha, depth, out + k, count, blend);
     }
+#else
+    for (int k = 0; k < n; ++k) out[k] = finishedColour(env_, colour, alpha, pts[k].z, blend);
+#endif
 }
 
 void FrameRenderer::emitPolygon(const Vec3* pts, const Vec4* cols, int n, float depth, BlendMode blend) {

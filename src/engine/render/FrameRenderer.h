@@ -120,11 +120,13 @@ class FrameRenderer {
     // Shared default for renderers without a material.
     static const Material& defaultMaterial();
 
-  private:
+    // A colour at a view depth as the frame shows it: fogged, softened out of focus, graded.
     Vec4 finish(const Vec3& rgb, float alpha, float depth, BlendMode blend) const;
-    // finish() for each of n corners of one colour at their view depths.
+    // finish() for each of n corners of one colour at their view depths, the same to the bit.
     void finishCorners(const Vec3& rgb, float alpha, const Vec3* viewPts, Vec4* out, int n,
                        BlendMode blend) const;
+
+  private:
     void emitPolygon(const Vec3* viewPts, const Vec4* colours, int n, float depth, BlendMode blend);
     // World units: receding faces larger than this are drawn as pieces of about this size.
     static constexpr float kMaxPieceSize = 3.0f;

@@ -1107,7 +1107,8 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
 // the next; this keeps that very sequence of roundings (the second half of eight is the first plus four)
 // and leaves dx where the four-pixel loop goes on from.
 template <bool Add>
-GLOAM_WIDE int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, float dy2, float invR, float full) {
+GLOAM_WIDE inline int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, float dy2, float invR,
+                                  float full) {
     const __m256 vdy2 = _mm256_set1_ps(dy2), vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
     const __m128 four = _mm_set1_ps(4.0f);
@@ -1126,6 +1127,74 @@ GLOAM_WIDE int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, float d
     }
     return i;
 }
+
+// The row's last 1 to 7 pixels in one masked step, each lane as the narrower loops would have drawn it: a
+// first group of four (when four remain) with the stepped distances and the vector rounding, the pixels after
+// it with their distances taken afresh and rounded half away from zero, written only where their weight is
+// above zero and without the alpha byte, as the single-pixel loop writes them.
+template <bool Add>
+GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m256i src, float dx0,
+                                    __m256 vdy2, __m256 vinv, __m256 vfull) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i quad = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest >= 4 ? 4 : 0), lane);
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+    const __m256 single =
+        _mm256_add_ps(_mm256_set1_ps(dx0), _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(i), lane)));
+    const __m256 vdx = _mm256_blendv_ps(single, _mm256_insertf128_ps(_mm256_castps128_ps256(dx), dx, 1),
+                                        _mm256_castsi256_ps(quad));
+    const __m256 d = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vdx, vdx), vdy2)), vinv);
+    const __m256 x =
+        _mm256_mul_ps(_mm256_max_ps(_mm256_setzero_ps(), _mm256_sub_ps(_mm256_set1_ps(1.0f), d)), vfull);
+    const __m256i t = _mm256_cvttps_epi32(x);
+    const __m256i away =
+        _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_sub_ps(x, _mm256_cvtepi32_ps(t)),
+                                                              _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
+    const __m256i w = _mm256_blendv_epi8(away, _mm256_cvtps_epi32(x), quad);
+    int* q = reinterpret_cast<int*>(p + i);
+    const __m256i dst = _mm256_maskload_epi32(q, live);
+    const __m256i out = Add ? addOct(dst, src, w) : blendOct(dst, src, src, w);
+    const __m256i rgbOnly = _mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i lit = _mm256_cmpgt_epi32(w, _mm256_setzero_si256());
+    _mm256_maskstore_epi32(q, live, _mm256_blendv_epi8(_mm256_blendv_epi8(dst, rgbOnly, lit), out, quad));
+}
+
+// A whole glow: the rows' spans worked out eight rows at a time as the row loop in Raster::glow does one by
+// one, each row's groups of eight then its rest in one masked step.
+template <bool Add>
+GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0, int cx1, float cx, float cy,
+                         float r2, uint32_t rgb, float invR, float full) {
+    const __m256 vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
+    const __m256 vcx = _mm256_set1_ps(cx), half = _mm256_set1_ps(0.5f);
+    const __m256i src = widen8(rgb), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    alignas(32) int xs[8], xe[8];
+    alignas(32) float dx0[8], dy2[8];
+    for (int y = y0; y < y1; y += 8) {
+        const __m256 dy = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lane)), half),
+            _mm256_set1_ps(cy));
+        const __m256 dd = _mm256_mul_ps(dy, dy), half2 = _mm256_sub_ps(_mm256_set1_ps(r2), dd);
+        const __m256 across = _mm256_sqrt_ps(half2);
+        const __m256i s = _mm256_max_epi32(_mm256_set1_epi32(cx0), firstOct(_mm256_sub_ps(vcx, across)));
+        __m256i e = _mm256_min_epi32(_mm256_set1_epi32(cx1), firstOct(_mm256_add_ps(vcx, across)));
+        // A row the circle misses, or one past the glow's last, gets an empty span.
+        const __m256i inside =
+            _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(half2, _mm256_setzero_ps(), _CMP_GT_OQ)),
+                             _mm256_cmpgt_epi32(_mm256_set1_epi32(y1 - y), lane));
+        e = _mm256_blendv_epi8(s, e, inside);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xs), s);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xe), e);
+        _mm256_store_ps(dx0, _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(s), half), vcx));
+        _mm256_store_ps(dy2, dd);
+        for (int k = 0; k < 8; ++k) {
+            const int n = xe[k] - xs[k];
+            if (n <= 0) continue;
+            uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
+            __m128 dx = _mm_add_ps(_mm_set1_ps(dx0[k]), _mm_setr_ps(0, 1, 2, 3));
+            const int i = glowRowWide<Add>(p, n, rgb, dx, dy2[k], invR, full);
+            if (i < n) glowRestWide<Add>(p, i, n - i, dx, src, dx0[k], _mm256_set1_ps(dy2[k]), vinv, vfull);
+        }
+    }
+}
 #endif
 
 // One row of a glow: pixels dx0, dx0 + 1, ... from the centre across, dy2 the squared distance down.
@@ -1137,9 +1206,6 @@ void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR,
     const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), four = _mm_set1_ps(4.0f);
     const __m128i src = widen(rgb);
     __m128 vdx = _mm_add_ps(_mm_set1_ps(dx0), _mm_setr_ps(0, 1, 2, 3));
-#if defined(GLOAM_RASTER_WIDE)
-    if (rasterWide) i = glowRowWide<Add>(p, n, rgb, vdx, dy2, invR, full);
-#endif
     for (; i + 4 <= n; i += 4, vdx = _mm_add_ps(vdx, four)) {
         const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vdx, vdx), vdy2)), vinv);
         const __m128i w = _mm_cvtps_epi32(_mm_mul_ps(_mm_max_ps(zero, _mm_sub_ps(one, d)), vfull));
@@ -1172,6 +1238,16 @@ void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
     if (y1 <= y0 || first(cx + r) <= cx0 || first(cx - r) >= cx1) return;
     const uint32_t rgb = packRgb(c);
     const float full = static_cast<float>(weight(c.a)), invR = 1.0f / r, r2 = r * r;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) {
+        const auto pitch = static_cast<size_t>(pitch_);
+        if (blend == BlendMode::Additive)
+            glowWide<true>(pixels_, pitch, y0, y1, cx0, cx1, cx, cy, r2, rgb, invR, full);
+        else
+            glowWide<false>(pixels_, pitch, y0, y1, cx0, cx1, cx, cy, r2, rgb, invR, full);
+        return;
+    }
+#endif
     for (int y = y0; y < y1; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float half2 = r2 - dy * dy;

@@ -1,4 +1,5 @@
 // Whole frames: determinism, particles, render scale and quality levels, and data errors.
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -6,6 +7,7 @@
 
 #include "RenderTestKit.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MistBand.h"
@@ -150,6 +152,54 @@ TEST_F(RenderFixture, RenderScaleDrawsTheThreeDPassAtLowerResolution) {
     q.setRenderScale(1.0f);
     tw.step();
     EXPECT_EQ(display().hash(), fullHash);
+}
+
+// A face's corners are finished several at a time; each must come out to the bit as one corner finished
+// alone does, under every fog mode, out of focus, graded, and at the depths where fog and focus turn: behind
+// the camera, at the fog's end, where the linear fog has no length.
+TEST(RenderFinish, CornersFinishToTheBitAsOneCornerAtATime) {
+    struct Case {
+        const char* name;
+        FogMode mode;
+        float fogStart, fogEnd;
+        bool dof, graded;
+    };
+    const Case cases[] = {{"linear fog", FogMode::Linear, 2, 30, false, false},
+                          {"linear fog with no length", FogMode::Linear, 12, 12, false, false},
+                          {"exponential fog, out of focus", FogMode::Exponential, 0, 300, true, false},
+                          {"squared fog, graded", FogMode::ExponentialSquared, 0, 300, false, true},
+                          {"linear fog, out of focus and graded", FogMode::Linear, 0, 40, true, true}};
+    const Vec3 pts[] = {{0, 0, -1}, {1, 0, 0},  {2, 0, 0.25f}, {3, 0, 12},
+                        {0, 1, 30}, {1, 1, 40}, {2, 1, 1e6f}};
+    for (const Case& c : cases) {
+        RenderSettings settings;
+        settings.fog = true;
+        settings.fogColor = Color(0.3f, 0.2f, 0.45f, 1);
+        settings.fogMode = c.mode;
+        settings.fogDensity = 0.07f;
+        settings.fogStartDistance = c.fogStart;
+        settings.fogEndDistance = c.fogEnd;
+        FrameEnv env;
+        env.settings = &settings;
+        env.dof = c.dof;
+        env.dofFocus = 8;
+        env.dofStrength = 0.6f;
+        env.dofColour = Vec3(0.5f, 0.1f, 0.9f);
+        env.grading = {c.graded, 1.3f, 1.2f, Color(1, 0.9f, 0.8f, 1), 0.4f};
+        FrameRenderer frame;
+        frame.begin(env, {0, 0, 64, 64});
+        for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
+            for (int n = 1; n <= 7; ++n) {
+                Vec4 corners[7];
+                frame.finishCorners({0.9f, 0.45f, 0.05f}, 0.7f, pts, corners, n, blend);
+                for (int k = 0; k < n; ++k) {
+                    const Vec4 one = frame.finish({0.9f, 0.45f, 0.05f}, 0.7f, pts[k].z, blend);
+                    EXPECT_EQ(std::memcmp(&one, &corners[k], sizeof one), 0)
+                        << c.name << ", corner " << k << " of " << n << ", depth " << pts[k].z;
+                }
+            }
+        }
+    }
 }
 
 TEST(RenderQuality, LevelsClampAndKeepTheirOwnSettings) {

@@ -178,19 +178,31 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
 
 // A glow's distances across a row are stepped by four from group to group; near the frame's corner (a centre
 // with a fine fraction, rows reaching far from it) stepping by eight would round some of them differently.
-// One glow a frame, many of them, so a single weight one off shows.
-TEST(RasterWide, GlowsKeepTheFourPixelKernelsRoundingOfTheirDistances) {
+// A particle's small glow is mostly row ends, which the narrow loops draw four and then one at a time, each
+// with its own rounding. One glow a frame, many of them, so a single weight one off shows.
+TEST(RasterWide, GlowsKeepTheNarrowKernelsRoundingOfTheirDistances) {
     if (!wideAvailable()) GTEST_SKIP() << "this processor has no AVX2";
-    std::mt19937 rng(8);
-    int differing = 0;
-    for (int i = 0; i < 3000 && differing == 0; ++i) {
-        const float cx = within(rng, -1, 1), cy = within(rng, -1, 1), radius = within(rng, 40, 70);
-        const SDL_Color c{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
-        const auto draw = [&](Raster& r) { r.glow(cx, cy, radius, c, BlendMode::Alpha); };
-        const std::vector<uint32_t> narrow = drawn(false, 72, 40, draw), wide = drawn(true, 72, 40, draw);
-        for (size_t k = 0; k < narrow.size(); ++k) differing += narrow[k] != wide[k];
+    struct Case {
+        const char* name;
+        float centreLo, centreHi, radiusLo, radiusHi;
+    };
+    const Case cases[] = {{"wide rows from a centre at the corner", -1, 1, 40, 70},
+                          {"particle-sized glows, rows ending anywhere", -4, 76, 0.6f, 14}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(8);
+        int differing = 0;
+        for (int i = 0; i < 3000 && differing == 0; ++i) {
+            const float cx = within(rng, c.centreLo, c.centreHi), cy = within(rng, c.centreLo, c.centreHi);
+            const float radius = within(rng, c.radiusLo, c.radiusHi);
+            const SDL_Color col{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()),
+                                uint8_t(rng() % 2 ? 255 : rng())};
+            const BlendMode blend = rng() % 2 ? BlendMode::Additive : BlendMode::Alpha;
+            const auto draw = [&](Raster& r) { r.glow(cx, cy, radius, col, blend); };
+            const std::vector<uint32_t> narrow = drawn(false, 72, 40, draw), wide = drawn(true, 72, 40, draw);
+            for (size_t k = 0; k < narrow.size(); ++k) differing += narrow[k] != wide[k];
+        }
+        EXPECT_EQ(differing, 0) << c.name;
     }
-    EXPECT_EQ(differing, 0);
 }
 
 // Whole shipped scenes drawn for their opening frames with each kernel: the mist of the graveyard, the glows
