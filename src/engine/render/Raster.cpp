@@ -1439,6 +1439,30 @@ inline void composeRun(uint32_t* out, const uint32_t* texels, int n, bool opaque
         composeRow(out, texels, n, fade);
 }
 
+#if defined(GLOAM_RASTER_WIDE)
+// Pixels made ready as PreparedRow keeps them (per pixel four 16-bit lanes of channel times weight, and of
+// 256 minus it) blended eight a step: each four widened in order, so the lanes meet their prepared words
+// without a shuffle, and the packed halves put back in order at the end. The four-pixel loop's arithmetic.
+// Four pixels (widened in order) toward their prepared lanes.
+GLOAM_WIDE inline __m256i preparedQuadWide(__m128i four, const uint64_t* srcW, const uint64_t* inv) {
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inv));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcW));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(four), k), s), 8);
+}
+
+GLOAM_WIDE int preparedBlendWide(uint32_t* p, const uint64_t* srcW, const uint64_t* inv, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = loadOct(p + i);
+        const __m256i lo = preparedQuadWide(_mm256_castsi256_si128(d), srcW + i, inv + i);
+        const __m256i hi = preparedQuadWide(_mm256_extracti128_si256(d, 1), srcW + i + 4, inv + i + 4);
+        // packus works within each half: pixels 0 1 4 5 | 2 3 6 7, put back as 0 .. 7.
+        storeOct(p + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+    return i;
+}
+#endif
+
 // A row of texels made ready to blend over many frame rows (a stretched overlay repeats each texel row over
 // several): per pixel its channels times its weight and 256 minus that weight, as 16-bit lanes, so each frame
 // row costs a multiply and an add per channel. The same arithmetic as every other blend, to the bit.
@@ -1473,6 +1497,9 @@ struct PreparedRow {
     void blend(uint32_t* out, const uint32_t* texels, int x, int n) const {
         uint32_t* p = out + x;
         int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+        if (rasterWide) i = preparedBlendWide(p, srcW.data() + x, inv.data() + x, n);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const uint64_t* s = srcW.data() + x;

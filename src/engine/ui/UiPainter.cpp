@@ -257,6 +257,7 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
         e.request = request;
         e.rgb = rgb;
         e.image = PaintedImage();
+        e.coverage = CoverageRuns();
         ++textRenders_;
         if (SDL_Surface* rendered = FontLibrary::instance().render(request, c)) {
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
@@ -266,20 +267,49 @@ void UiPainter::drawText(const Object* owner, int slot, const TextSpec& request,
                         &glyphs.pixels[static_cast<size_t>(y) * argb->w],
                         static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                         static_cast<size_t>(argb->w) * 4);
-                e.image = PaintedImage(std::move(glyphs));
+                keepGlyphs(e, std::move(glyphs));
                 SDL_FreeSurface(argb);
             }
             SDL_FreeSurface(rendered);
         }
     }
-    if (e.image.empty()) return;
-    const int w = e.image.pixels.width, h = e.image.pixels.height;
+    const int w = e.coverage.empty() ? e.image.pixels.width : e.coverage.width;
+    const int h = e.coverage.empty() ? e.image.pixels.height : e.coverage.height;
+    if (w <= 0 || h <= 0) return;
     const int a = static_cast<int>(request.align);
     const int column = a % 3, row = a / 3;
     const float x = column == 0 ? rect.min.x : column == 1 ? rect.center().x - w * 0.5f : rect.max().x - w;
     const float yBottom = row == 0 ? rect.max().y - h : row == 1 ? rect.center().y - h * 0.5f : rect.min.y;
     const SDL_Rect dst{roundToPixel(x), roundToPixel(screenHeight_ - (yBottom + h)), w, h};
+    if (!e.coverage.empty()) {
+        // The same pixels as blending the glyph image faded by c.a: its texels all have this colour.
+        target_->coverRuns(
+            e.coverage, dst.x, dst.y,
+            SDL_Color{uint8_t(e.glyphRgb >> 16), uint8_t(e.glyphRgb >> 8), uint8_t(e.glyphRgb), c.a});
+        return;
+    }
     target_->blitRuns(e.image.pixels, e.image.runs, SDL_Rect{0, 0, w, h}, dst, SDL_Color{255, 255, 255, c.a});
+}
+
+void UiPainter::keepGlyphs(TextEntry& e, RasterImage glyphs) {
+    // Transparent texels draw nothing whatever their colour; the rest must share one for the coverage to
+    // stand for them.
+    uint32_t rgb = 0;
+    bool first = true;
+    for (const uint32_t texel : glyphs.pixels) {
+        if ((texel >> 24) == 0) continue;
+        if (first) {
+            rgb = texel & 0x00FFFFFFu;
+            first = false;
+        } else if ((texel & 0x00FFFFFFu) != rgb) {
+            e.image = PaintedImage(std::move(glyphs));
+            return;
+        }
+    }
+    std::vector<uint8_t> alpha(glyphs.pixels.size());
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(glyphs.pixels[i] >> 24);
+    e.coverage = CoverageRuns(alpha.data(), glyphs.width, glyphs.height);
+    e.glyphRgb = rgb;
 }
 
 }  // namespace gloam

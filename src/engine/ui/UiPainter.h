@@ -75,6 +75,11 @@ class UiPainter {
         Ref<Object> owner;
         TextSpec request;
         uint32_t rgb = 0;  // colour the glyphs were rendered in
+        // Glyphs in one colour (what the font renders) are kept as their coverage alone: a quarter of the
+        // bytes of the image, none for the space between glyphs, and drawn as a shape in that colour. Any
+        // other rendering keeps its image.
+        CoverageRuns coverage;
+        uint32_t glyphRgb = 0;
         PaintedImage image;
         uint64_t lastUsed = 0;
     };
@@ -93,6 +98,8 @@ class UiPainter {
         CoverageRuns coverage;
         uint64_t lastUsed = 0;
     };
+    // Keeps rendered glyphs as coverage when they are all one colour, else as an image.
+    static void keepGlyphs(TextEntry& e, RasterImage glyphs);
     void roundedFlat(const UiShape& s, float radius);
     const CoverageRuns& shapeCoverage(const ShapeKey& key);
     // Triangles from the centre: radial fills and rounded textured shapes.

@@ -172,6 +172,24 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
                         tint);
              }
          }},
+        {"images by their runs, stretched over the frame",
+         [](Raster& r) {
+             std::mt19937 rng(8);
+             for (int i = 0; i < 40; ++i) {
+                 const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 20);
+                 RasterImage image(w, h);
+                 for (uint32_t& p : image.pixels) {
+                     const uint32_t k = rng() % 4;
+                     p = (rng() & 0xFFFFFFu) | ((k == 0 ? 0u : k == 1 ? 255u : rng() % 256) << 24);
+                 }
+                 const ImageRuns runs(image);
+                 const SDL_Color tint = i % 2 ? SDL_Color{255, 255, 255, uint8_t(rng())} : colour(rng);
+                 r.blitRuns(image, runs, SDL_Rect{0, 0, w, h},
+                            SDL_Rect{static_cast<int>(rng() % 30) - 15, static_cast<int>(rng() % 20) - 10,
+                                     w * 5 + static_cast<int>(rng() % 9), h * 4 + 3},
+                            tint);
+             }
+         }},
     };
     for (const Case& c : cases) expectSamePixels(c.name, W, H, c.draw);
 }

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "UiTestKit.h"
 #include "engine/render/Display.h"
+#include "engine/render/Raster.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
@@ -126,4 +129,52 @@ TEST(UiText, DrawsOnScreenAndRendersAgainOnlyWhenTheTextChanges) {
     text->fontSize = 30;
     tw.step(3);
     EXPECT_EQ(painter->textRenders(), renders + 3);
+}
+
+// Texts are kept as their glyphs' coverage and drawn as a shape in the glyphs' colour: that must show what
+// blending the rendered image itself shows, opaque, faded and faded almost to nothing, in every script.
+TEST(UiText, GlyphsKeptAsCoverageShowTheRenderedImage) {
+    const Object owner;
+    constexpr int W = 420, H = 90;
+    for (const char* text : {"Wähle deine Sprache", "选择语言", "언어를 선택하세요 II ▲"})
+        for (const int alpha : {255, 230, 90, 3}) {
+            TextSpec request;
+            request.text = text;
+            request.pixelSize = 34;
+            request.align = TextAnchor::UpperLeft;
+            const SDL_Color c{255, 204, 51, static_cast<Uint8>(alpha)};
+            RasterBuffer drawn(W, H), expected(W, H);
+            for (RasterBuffer* b : {&drawn, &expected})
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        const_cast<uint32_t*>(b->raster().row(y))[x] =
+                            uint32_t(x * 0x030507 + y * 0x0B0301) & 0xFFFFFFu;
+
+            UiPainter painter;
+            painter.begin(drawn.raster());
+            // Upper left in a rectangle whose top is 6 pixels below the frame's: the glyphs start at (5, 6).
+            painter.drawText(&owner, 0, request, UiRect{{5.0f, 0.0f}, {400.0f, H - 6.0f}},
+                             Color(1.0f, 0.8f, 0.2f, alpha / 255.0f));
+            painter.end();
+
+            SDL_Surface* rendered = FontLibrary::instance().render(request, c);
+            ASSERT_NE(rendered, nullptr) << text;
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            ASSERT_NE(argb, nullptr);
+            RasterImage glyphs(argb->w, argb->h);
+            for (int y = 0; y < argb->h; ++y)
+                std::memcpy(&glyphs.pixels[static_cast<size_t>(y) * argb->w],
+                            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                            static_cast<size_t>(argb->w) * 4);
+            expected.raster().blit(glyphs, SDL_Rect{0, 0, argb->w, argb->h}, SDL_Rect{5, 6, argb->w, argb->h},
+                                   SDL_Color{255, 255, 255, c.a});
+            SDL_FreeSurface(argb);
+            SDL_FreeSurface(rendered);
+
+            int differing = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    differing += drawn.raster().pixel(x, y) != expected.raster().pixel(x, y);
+            EXPECT_EQ(differing, 0) << text << " at alpha " << alpha;
+        }
 }
