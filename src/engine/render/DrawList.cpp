@@ -331,16 +331,9 @@ void DrawList::submit(Raster& target) {
         }
         if (plan.shown == Shown::Hidden) continue;
         const auto blend = static_cast<BlendMode>(it.blend);
-        if (it.kind == Kind::Rect || plan.shown == Shown::Filled) {
-            SDL_Color c;
-            if (it.kind == Kind::Rect) {
-                c = rectList_[it.first].c;
-            } else {
-                c = vertices_[it.first].color;
-                c.a = 255;
-            }
+        if (it.kind == Kind::Rect) {
             for (uint32_t p = plan.first; p < plan.first + plan.count; ++p)
-                target.fillRect(pieces_[p], c, blend);
+                target.fillRect(pieces_[p], rectList_[it.first].c, blend);
             continue;
         }
         for (uint32_t p = plan.first; p < plan.first + plan.count; ++p) {
@@ -368,15 +361,6 @@ inline void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t&
     }
 }
 
-bool DrawList::pushGaps(int y, int xs, int xe, bool addCoverage, size_t& prevFirst, size_t& prevCount) {
-    const size_t rowFirst = pieces_.size();
-    coverage_.forEachGap(y, xs, xe, [&](int a, int b) { pieces_.push_back({a, y, b - a, 1}); });
-    const bool partial = pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != xe - xs;
-    mergeRowPieces(rowFirst, prevFirst, prevCount);
-    if (addCoverage) coverage_.add(y, xs, xe);
-    return partial;
-}
-
 void DrawList::planItem(const Item& it, Plan& plan) {
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
     const int cy0 = clip_.y, cy1 = clip_.y + clip_.h;
@@ -395,8 +379,15 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         }
         bool partial = false;
         size_t prevFirst = pieces_.size(), prevCount = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            partial = pushGaps(y, r.x, r.x + r.w, opaque, prevFirst, prevCount) || partial;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t rowFirst = pieces_.size();
+            coverage_.forEachGap(y, r.x, r.x + r.w, [&](int a, int b) {
+                pieces_.push_back({a, y, b - a, 1});
+            });
+            partial = partial || pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != r.w;
+            mergeRowPieces(rowFirst, prevFirst, prevCount);
+            if (opaque) coverage_.add(y, r.x, r.x + r.w);
+        }
         plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
         if (!partial) pieces_.resize(plan.first);
         plan.shown = !partial ? Shown::Whole : plan.count == 0 ? Shown::Hidden : Shown::Pieces;
@@ -451,35 +442,6 @@ void DrawList::planItem(const Item& it, Plan& plan) {
             return xe > xs;
         };
         int xs, xe;
-        bool flat = opaque;
-        for (int k = 1; k < it.count && flat; ++k)
-            flat =
-                v[k].color.r == v[0].color.r && v[k].color.g == v[0].color.g && v[k].color.b == v[0].color.b;
-        const int px0 = std::max(cx0, firstPixel(bx0)), px1 = std::min(cx1, firstPixel(bx1) + 1);
-        if (flat && px1 > px0 && coverage_.mayCover(SDL_Rect{px0, rowsFrom, px1 - px0, rowsTo - rowsFrom})) {
-            // An opaque polygon of one colour fills each of its rows' spans with that colour and nothing
-            // else, so those spans can be filled like a rectangle's, only where nothing nearer covers them:
-            // large ones are the hills and walls behind the scenery, mostly painted over otherwise.
-            bool partial = false, any = false;
-            size_t prevFirst = pieces_.size(), prevCount = 0;
-            for (int y = rowsFrom; y < rowsTo; ++y) {
-                if (!span(y, xs, xe)) {
-                    prevCount = 0;  // an empty row: the next row's pieces start afresh
-                    continue;
-                }
-                any = true;
-                partial = pushGaps(y, xs, xe, true, prevFirst, prevCount) || partial;
-            }
-            plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
-            if (!partial) {
-                pieces_.resize(plan.first);
-                plan.count = 0;
-            }
-            plan.shown = !any || (partial && plan.count == 0) ? Shown::Hidden
-                         : partial                            ? Shown::Filled
-                                                              : Shown::Whole;
-            return;
-        }
         if (opaque) {
             for (int y = rowsFrom; y < rowsTo; ++y)
                 if (span(y, xs, xe) && !coverage_.add(y, xs, xe)) show(y);

@@ -62,9 +62,8 @@ class DrawList {
         Kind kind;
     };
     // How much of an item the last submit drew: all of it, nothing, or the pieces
-    // [first, first + count) of pieces_ (rectangles to fill for a rectangle, clip rectangles for the rest),
-    // or, for an opaque polygon of one colour, Filled: the pieces are its own pixels, filled in its colour.
-    enum class Shown : uint8_t { Whole, Hidden, Pieces, Filled };
+    // [first, first + count) of pieces_ (rectangles to fill for a rectangle, clip rectangles for the rest).
+    enum class Shown : uint8_t { Whole, Hidden, Pieces };
     struct Plan {
         uint32_t first = 0, count = 0;
         Shown shown = Shown::Whole;
@@ -75,9 +74,6 @@ class DrawList {
     // The pieces of a row just pushed from rowFirst on extend the row above's downwards when they are the
     // same runs (and are dropped); otherwise they become the ones the next row is compared with.
     void mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount);
-    // The uncovered runs [xs, xe) of row y as pieces (merged with the row above's), covered afterwards.
-    // Gives whether the row had anything covered already.
-    bool pushGaps(int y, int xs, int xe, bool addCoverage, size_t& prevFirst, size_t& prevCount);
     void drawItem(Raster& target, const Item& it) const;
     void drawBackground(Raster& target) const;
     void pushPolygon(const ScreenVertex* poly, int count, const Vec4* uniform, float depth, BlendMode blend);

@@ -492,10 +492,6 @@ inline float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-bool sameColour(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 }  // namespace
 
 Raster::Raster(uint32_t* pixels, int width, int height, int pitch)
@@ -607,12 +603,16 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
         active = manyActive.data();
     }
     int edgeCount = 0;
-    bool uniform = true, sameRgb = true;
-    for (int i = 1; i < n; ++i) {
-        uniform = uniform && sameColour(v[i].color, v[0].color);
-        sameRgb = sameRgb && v[i].color.r == v[0].color.r && v[i].color.g == v[0].color.g &&
-                  v[i].color.b == v[0].color.b;
-    }
+    // Each colour's four bytes as one word, the bits where any differs from the first's gathered without a
+    // branch: most polygons are one colour, and testing channel by channel cost more than the rest of a
+    // small face's setup.
+    auto colourBits = [](SDL_Color c) {
+        return uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
+    };
+    const uint32_t firstColour = colourBits(v[0].color);
+    uint32_t differ = 0;
+    for (int i = 1; i < n; ++i) differ |= colourBits(v[i].color) ^ firstColour;
+    const bool uniform = differ == 0, sameRgb = (differ & 0xFFFFFFu) == 0;
     float minY = 0, maxY = 0;
     forEachEdgeDownwards(v, n, minY, maxY, [&](const SDL_Vertex& upper, const SDL_Vertex& lower, float h) {
         const SDL_Vertex* a = &upper;
@@ -674,8 +674,12 @@ void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     for (int band = 0; band + 1 < bandCount; ++band) {
         const int bandStart = bands[band], bandEnd = bands[band + 1];
         int activeCount = 0;
-        for (int k = 0; k < edgeCount; ++k)
-            if (edges[k].row0 <= bandStart && edges[k].row1 >= bandEnd) active[activeCount++] = &edges[k];
+        // Gathered without a branch (every edge is written, only those crossing the band are kept): which
+        // edges cross which band follows no pattern the processor could learn.
+        for (int k = 0; k < edgeCount; ++k) {
+            active[activeCount] = &edges[k];
+            activeCount += edges[k].row0 <= bandStart && edges[k].row1 >= bandEnd;
+        }
         if (activeCount < 2) continue;
         if (uniform && activeCount == 2) {
             // The usual case, a flat-coloured convex polygon: two crossings a row, the left one filled from.

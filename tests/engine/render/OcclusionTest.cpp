@@ -117,8 +117,8 @@ TEST(Occlusion, RandomListsDrawTheSamePictureAsPaintingEverything) {
 }
 
 TEST(Occlusion, LargeListsDrawTheSamePictureAsPaintingEverything) {
-    // Frames four times the size: large polygons are planned row by row, and opaque ones of one colour are
-    // filled only where nothing nearer covers them; up to a dozen corners each.
+    // Frames four times the size, so large polygons are planned row by row and add what they cover; up to a
+    // dozen corners each.
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
