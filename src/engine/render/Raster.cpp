@@ -979,7 +979,7 @@ struct MistInputs {
 // third one thins and thickens the band along its length.
 struct MistColumns {
     MistInputs in;
-    int from = 0, to = 0;  // the columns [from, to) asked for; the tables run a group of four pairs further
+    int from = 0, to = 0;  // the columns [from, to) asked for; the tables run three pairs further
     uint64_t used = 0;
     std::vector<float> edge, scale, density;
 };
