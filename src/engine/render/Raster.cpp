@@ -1237,7 +1237,6 @@ void coverBytesRow(uint32_t* p, const uint8_t* cov, int n, uint32_t rgb, uint32_
 // Pixels made ready as PreparedRow keeps them (per pixel four 16-bit lanes of channel times weight, and of
 // 256 minus it) blended eight a step: each four widened in order, so the lanes meet their prepared words
 // without a shuffle, and the packed halves put back in order at the end. The four-pixel loop's arithmetic.
-// Four pixels (widened in order) toward their prepared lanes.
 GLOAM_WIDE inline __m256i preparedQuadWide(__m128i four, const uint64_t* srcW, const uint64_t* inv) {
     const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inv));
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcW));
