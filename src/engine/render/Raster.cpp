@@ -1444,10 +1444,49 @@ inline void composeRun(uint32_t* out, const uint32_t* texels, int n, bool opaque
 }
 
 #if defined(GLOAM_RASTER_WIDE)
+// One colour over a row at one coverage byte a pixel, scaled by alpha ca: the weights worked out in the
+// lanes, as coverRow does from texels' alpha, eight a step.
+GLOAM_WIDE int coverBytesRowWide(uint32_t* p, const uint8_t* cov, int n, uint32_t rgb, uint32_t ca) {
+    const __m256i src = widen8(rgb), alpha = _mm256_set1_epi32(static_cast<int>(ca));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cov + i));
+        if (_mm_testz_si128(c8, c8)) continue;
+        const __m256i x = scaleBy255Oct(_mm256_cvtepu8_epi32(c8), alpha);
+        storeOct(p + i, blendOct(loadOct(p + i), src, src, _mm256_add_epi32(x, _mm256_srli_epi32(x, 7))));
+    }
+    return i;
+}
+#endif
+
+// The same four pixels a step and one by one: the edges of the UI's shapes and the strokes of its texts.
+void coverBytesRow(uint32_t* p, const uint8_t* cov, int n, uint32_t rgb, uint32_t ca) {
+    int i = 0;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide) i = coverBytesRowWide(p, cov, n, rgb, ca);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), src = widen(rgb), alpha = _mm_set1_epi32(static_cast<int>(ca));
+    for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, cov + i, sizeof four);
+        if (four == 0) continue;
+        const __m128i a =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+        const __m128i x = scaleBy255(a, alpha);
+        const __m128i w = _mm_add_epi32(x, _mm_srli_epi32(x, 7));
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, blendQuad(_mm_loadu_si128(q), src, _mm_packs_epi32(w, w)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (const uint32_t a = cov[i] * ca / 255; a > 0) p[i] = blendPixel(p[i], rgb, weight(a));
+}
+
+#if defined(GLOAM_RASTER_WIDE)
 // Pixels made ready as PreparedRow keeps them (per pixel four 16-bit lanes of channel times weight, and of
 // 256 minus it) blended eight a step: each four widened in order, so the lanes meet their prepared words
 // without a shuffle, and the packed halves put back in order at the end. The four-pixel loop's arithmetic.
-// Four pixels (widened in order) toward their prepared lanes.
 GLOAM_WIDE inline __m256i preparedQuadWide(__m128i four, const uint64_t* srcW, const uint64_t* inv) {
     const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inv));
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcW));
@@ -1579,7 +1618,6 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
     // The weight of each coverage at this colour's alpha, as cover() works it out pixel by pixel.
     std::array<uint16_t, 256> weightOf;
     for (uint32_t k = 0; k < 256; ++k) weightOf[k] = static_cast<uint16_t>(weight(k * c.a / 255));
-    thread_local std::vector<uint16_t> weights;
     for (int y = y0; y < y1; ++y) {
         const size_t row = static_cast<size_t>(y - top);
         for (uint32_t i = shape.rows[row]; i < shape.rows[row + 1]; ++i) {
@@ -1596,15 +1634,13 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
                 continue;
             }
             const uint8_t* cov = shape.edges.data() + run.edge + (x0 - left - run.x);
-            // Most edges are a pixel or two wide: blended in place, with no row of weights.
+            // Most edges of a rounded shape are a pixel or two wide: blended in place, with no call.
             if (n < 8) {
                 for (int k = 0; k < n; ++k)
                     if (const uint32_t w = weightOf[cov[k]]; w > 0) p[k] = blendPixel(p[k], rgb, w);
                 continue;
             }
-            weights.resize(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k) weights[static_cast<size_t>(k)] = weightOf[cov[k]];
-            weightedRow<false>(p, n, rgb, weights.data());
+            coverBytesRow(p, cov, n, rgb, c.a);
         }
     }
 }

@@ -172,6 +172,18 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
                         tint);
              }
          }},
+        {"coverage runs, with long stretches of edge as texts' strokes have",
+         [](Raster& r) {
+             std::mt19937 rng(9);
+             for (int i = 0; i < 60; ++i) {
+                 const int w = 1 + static_cast<int>(rng() % 90), h = 1 + static_cast<int>(rng() % 30);
+                 std::vector<uint8_t> coverage(static_cast<size_t>(w) * h);
+                 for (uint8_t& k : coverage) k = static_cast<uint8_t>(rng() % 3 == 0 ? 0 : rng() % 256);
+                 const SDL_Color c = i % 4 == 0 ? colour(rng, false) : colour(rng);
+                 r.coverRuns(CoverageRuns(coverage.data(), w, h), static_cast<int>(rng() % (W + 40)) - 20,
+                             static_cast<int>(rng() % (H + 20)) - 10, c);
+             }
+         }},
         {"images by their runs, stretched over the frame",
          [](Raster& r) {
              std::mt19937 rng(8);
