@@ -35,15 +35,21 @@ void runKernel(benchmark::State& state, Draw&& draw) {
     Raster::useWideKernels(before);
 }
 
-void RasterKernelMist(benchmark::State& state) {
-    // A band across the frame as the graveyard's lie, blended; the frame saturates toward the mist colour,
-    // which changes nothing of the work.
+// A band across the frame, as the graveyard's mist lies.
+Raster::MistShape graveyardMist() {
     Raster::MistShape band;
     band.x0 = 0;
     band.x1 = kWidth;
     band.y0 = 420;
     band.y1 = 620;
     band.waveHeight = 40;
+    return band;
+}
+
+void RasterKernelMist(benchmark::State& state) {
+    // The graveyard's band, blended; the frame saturates toward the mist colour,
+    // which changes nothing of the work.
+    Raster::MistShape band = graveyardMist();
     runKernel(state, [&](Raster& r) {
         band.phase += 1.0f;
         r.mist(band, {190, 200, 220, 90}, BlendMode::Alpha);
@@ -54,12 +60,7 @@ BENCHMARK(RasterKernelMist)->Arg(0)->Arg(1);
 void RasterKernelMistPieces(benchmark::State& state) {
     // The same band seen between nearer shapes, as the draw list hands it over: every row cut into the
     // runs that three posts leave uncovered, each run a call of its own.
-    Raster::MistShape band;
-    band.x0 = 0;
-    band.x1 = kWidth;
-    band.y0 = 420;
-    band.y1 = 620;
-    band.waveHeight = 40;
+    Raster::MistShape band = graveyardMist();
     constexpr int gaps[][2] = {{0, 380}, {420, 840}, {900, 1280}};
     runKernel(state, [&](Raster& r) {
         band.phase += 1.0f;
