@@ -1,8 +1,11 @@
 #include "enemies/attack1witch.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "player/PlayerController.h"
 
 namespace gloam {
@@ -18,16 +21,27 @@ Routine attack1witch::waitasec() {
 }
 
 void attack1witch::update() {
-    if (playerdead || !startattack) return;
     Node* origin = point.get();
     if (!origin) return;
-    hit = Physics::raycast(world(), origin->position(), origin->forward(), kReach);
+    const auto cast = Physics::raycast(world(), origin->position(), origin->forward(), kReach);
+    fitMesh(cast);
+    if (playerdead || !startattack) return;
+    hit = cast;
     if (!hit || !hit->node || !hit->node->compareTag("Player")) return;
     if (auto* victim = hit->node->getComponentInParent<PlayerController>()) {
         // Owned by the beam: the witch switching the beam off ends the burn there.
         startRoutine(victim->burn());
         playerdead = true;
     }
+}
+
+void attack1witch::fitMesh(const std::optional<RaycastHit>& cast) {
+    auto* mesh = node().getComponent<MeshRenderer>();
+    if (!mesh) return;
+    if (!authored_) authored_.emplace(mesh->size.x, mesh->center.x);
+    const float share = cast ? std::clamp(cast->distance / kReach, 0.0f, 1.0f) : 1.0f;
+    mesh->size.x = authored_->first * share;
+    mesh->center.x = authored_->second * share;
 }
 
 void attack1witch::reflect(Reflector<attack1witch>& r) {

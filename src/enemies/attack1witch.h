@@ -1,7 +1,10 @@
 #pragma once
 // The witch's stage-1 beam: each time it is switched on it waits a second, then looks 10 units along its
-// origin's forward axis and burns the character it meets, once in its life.
+// origin's forward axis and burns the character it meets, once in its life. Its mesh (on the same node,
+// authored as long as the ray reaches) is drawn only as far as the ray gets, so it is seen to stop at a
+// crate.
 #include <optional>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/physics/RaycastHit.h"
@@ -25,6 +28,11 @@ class attack1witch : public Component {
     Routine waitasec();
 
     static void reflect(Reflector<attack1witch>& r);
+
+  private:
+    // The beam's mesh cut to the length the ray reaches this frame.
+    void fitMesh(const std::optional<RaycastHit>& cast);
+    std::optional<std::pair<float, float>> authored_;  // the mesh's length and centre as the scene gives them
 };
 
 }  // namespace gloam

@@ -15,6 +15,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "player/PlayerControllerTest.h"
 
@@ -338,6 +339,28 @@ TEST_F(WitchAttacks, TheBeamArmsASecondAfterEachSwitchOnBurnsOnceAndItsKillStill
     EXPECT_TRUE(tw->find("/Player/Tail")->activeSelf())
         << "the burn ended with the beam, before the tail went";
     expectGameOverFromBurn();
+}
+
+// The beam's mesh is drawn as far as its ray gets: short of a crate in its way, its whole length without.
+TEST_F(WitchAttacks, TheBeamIsSeenToStopWhereItsRayStops) {
+    place({0, 0, -30});
+    nodes.push_back(
+        {{"name", "Beam"},
+         {"position", {0, 0.8f, 0}},
+         {"components",
+          {{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", {10, 0.16f, 0.16f}}, {"center", {5, 0, 0}}},
+           {{"type", "attack1witch"}, {"point", "./Point"}}}},
+         {"children", {{{"name", "Point"}, {"euler", {0, 90, 0}}}}}});
+    nodes.push_back(box("Crate", {4, 0.8f, 0}, {1, 1, 1}));
+    load();
+    auto* mesh = tw->find("/Beam")->getComponent<MeshRenderer>();
+    tw->step();
+    EXPECT_NEAR(mesh->size.x, 3.5f, 1e-3f) << "cut at the crate's near face";
+    EXPECT_NEAR(mesh->center.x, 1.75f, 1e-3f);
+    tw->find("/Crate")->setActive(false);
+    tw->step();
+    EXPECT_FLOAT_EQ(mesh->size.x, 10) << "nothing in the way: as long as the scene made it";
+    EXPECT_FLOAT_EQ(mesh->center.x, 5);
 }
 
 // --- Ice lances
