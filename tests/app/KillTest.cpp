@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -62,14 +63,20 @@ TEST(KillTest, KilledAtRandomMomentsTheNextRunDecodesEveryKeyAndFindsTheWholeFir
                    : std::vector<std::string>{"--headless", "--no-draw", "--scene",    "2",
                                               "--frames",   "5",         "--data-dir", data};
     };
-    // How long each kind of run takes here, so the kills spread over the whole run on any machine.
+    // How long each kind of run takes here, so the kills spread over the whole run on any machine. The
+    // shorter of two runs: the first one on a cold machine (files not yet cached) can take far longer than
+    // the runs that follow, and kills timed by it would land after most of them had ended.
     auto timeOf = [&](bool level) {
-        gloam::test::TempDir probe;
-        const auto start = std::chrono::steady_clock::now();
-        int status = 0;
-        ::waitpid(spawnGame(argsFor(level, probe.path().string())), &status, 0);
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                     start);
+        auto once = [&] {
+            gloam::test::TempDir probe;
+            const auto start = std::chrono::steady_clock::now();
+            int status = 0;
+            ::waitpid(spawnGame(argsFor(level, probe.path().string())), &status, 0);
+            return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                         start);
+        };
+        const std::chrono::microseconds first = once();
+        return std::min(first, once());
     };
     const std::chrono::microseconds menuTime = timeOf(false), levelTime = timeOf(true);
     std::unique_ptr<gloam::test::TempDir> dir;
