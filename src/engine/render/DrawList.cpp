@@ -15,8 +15,10 @@ namespace gloam {
 namespace {
 
 constexpr float kGuard = 8.0f;  // pixels beyond the clip rectangle a polygon may reach
-// Polygons with a bounding box of fewer pixels than this are planned by the box alone.
-constexpr float kSmallPolygon = 32768.0f;
+// Polygons with a bounding box of fewer pixels than this (about a seventh of a 1280 x 720 frame) are planned
+// by the box alone: below it, working out and recording their rows costs more than the pixels behind them
+// that their coverage would spare.
+constexpr float kSmallPolygon = 131072.0f;
 // Opaque rectangles of fewer pixels than this add nothing to the coverage.
 constexpr int kSmallRect = 2048;
 

@@ -117,14 +117,14 @@ TEST(Occlusion, RandomListsDrawTheSamePictureAsPaintingEverything) {
 }
 
 TEST(Occlusion, LargeListsDrawTheSamePictureAsPaintingEverything) {
-    // Frames four times the size, so large polygons are planned row by row and add what they cover; up to a
-    // dozen corners each.
+    // Frames eight times the size, so about half the polygons are large enough to be planned row by row and
+    // add what they cover; up to a dozen corners each.
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         DrawList list;
-        randomList(list, rng, seed % 3 == 0, 4, 12);
-        EXPECT_EQ(draw(list, true, 4 * kW, 4 * kH), draw(list, false, 4 * kW, 4 * kH));
+        randomList(list, rng, seed % 3 == 0, 8, 12);
+        EXPECT_EQ(draw(list, true, 8 * kW, 8 * kH), draw(list, false, 8 * kW, 8 * kH));
     }
 }
 
@@ -147,8 +147,9 @@ TEST(Occlusion, ShapesBehindANearerOpaqueOneAreLeftOut) {
 
 TEST(Occlusion, MistSeenBetweenNearerShapesIsThePictureOfPaintingItWhole) {
     // Mist is drawn only through the uncovered runs of its rows: runs starting at every offset from its left
-    // end (its columns are worked out in pairs), a post down its middle, a slope eating into its bottom rows.
-    constexpr int w = 320, h = 160;
+    // end (its columns are worked out in pairs), a post down its middle, a slope eating into its bottom rows
+    // (large enough to be planned row by row).
+    constexpr int w = 640, h = 320;
     for (const BlendMode blend : {BlendMode::Alpha, BlendMode::Additive})
         for (int offset = 0; offset < 4; ++offset) {
             SCOPED_TRACE("offset " + std::to_string(offset) + (blend == BlendMode::Additive ? " added" : ""));
