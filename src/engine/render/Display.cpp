@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/render/ShmPresenter.h"
 
 namespace gloam {
 
@@ -50,6 +52,13 @@ bool openGlIsRealGpu() {
     return gpu;
 }
 
+// The window's size in pixels (never 0: a minimised window still has a frame to draw into).
+void windowPixels(SDL_Window* w, int& width, int& height) {
+    SDL_GetWindowSizeInPixels(w, &width, &height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+}
+
 // A window surface the rasteriser can draw into as it is.
 bool isXrgb(const SDL_Surface* s) {
     return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u &&
@@ -60,6 +69,7 @@ bool isXrgb(const SDL_Surface* s) {
 }  // namespace
 
 Display::~Display() {
+    shm_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -106,7 +116,12 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    if (!d->windowSurface()) {
+    if (!accelerated) {
+        int w = 0, h = 0;
+        windowPixels(d->window_, w, h);
+        d->shm_ = ShmPresenter::open(d->window_, w, h);
+    }
+    if (!d->shm_ && !d->windowSurface()) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -122,13 +137,24 @@ std::unique_ptr<Display> Display::createHeadless(int width, int height) {
 }
 
 SDL_Surface* Display::windowSurface() const {
-    return window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    return window_ && !shm_ ? SDL_GetWindowSurface(window_) : nullptr;
 }
 
 Raster& Display::beginFrame() {
     if (!window_) {
         frame_ = buffer_.raster();
         return frame_;
+    }
+    if (shm_) {
+        int w = 0, h = 0;
+        windowPixels(window_, w, h);
+        if (shm_->prepare(w, h)) {
+            ownBuffer_ = false;
+            frame_ = Raster(shm_->pixels(), shm_->width(), shm_->height(), shm_->pitch());
+            return frame_;
+        }
+        // SDL's window surface takes over.
+        shm_.reset();
     }
     SDL_Surface* s = windowSurface();
     if (isXrgb(s)) {
@@ -144,11 +170,21 @@ Raster& Display::beginFrame() {
 }
 
 int Display::width() const {
+    if (shm_) {
+        int w = 0, h = 0;
+        windowPixels(window_, w, h);
+        return w;
+    }
     if (const SDL_Surface* s = windowSurface()) return s->w;
     return buffer_.raster().width();
 }
 
 int Display::height() const {
+    if (shm_) {
+        int w = 0, h = 0;
+        windowPixels(window_, w, h);
+        return h;
+    }
     if (const SDL_Surface* s = windowSurface()) return s->h;
     return buffer_.raster().height();
 }
@@ -159,6 +195,10 @@ std::string Display::deviceName() const {
 
 void Display::present() {
     if (!window_) return;
+    if (shm_) {
+        shm_->present();
+        return;
+    }
     SDL_Surface* target = windowSurface();
     if (!target) return;
     if (ownBuffer_) {

@@ -1,8 +1,8 @@
 #pragma once
 // Where frames go: a window on the desktop, or (headless) a frame in memory. Both are drawn by the engine's
-// own rasteriser into 0x00RRGGBB pixels (the window's own surface when its format allows, so nothing is
-// copied), so the 3D pass and the UI use the same code whichever it is, and headless frames are what a window
-// shows.
+// own rasteriser into 0x00RRGGBB pixels (memory the X server reads the window from, or else the window's own
+// surface when its format allows, so nothing is copied), so the 3D pass and the UI use the same code
+// whichever it is, and headless frames are what a window shows.
 //
 // A frame: the render system calls beginFrame() and draws, the UI draws on top, then the program may savePng
 // and calls present().
@@ -17,6 +17,8 @@ struct SDL_Window;
 struct SDL_Surface;
 
 namespace gloam {
+
+class ShmPresenter;
 
 class Display {
   public:
@@ -59,6 +61,8 @@ class Display {
     Display() = default;
     SDL_Surface* windowSurface() const;
     SDL_Window* window_ = nullptr;
+    // Shows the window's frames when the X server shares memory with us; else SDL's window surface does.
+    std::unique_ptr<ShmPresenter> shm_;
     RasterBuffer buffer_;  // headless frame, or a window's when its surface has another pixel format
     bool ownBuffer_ = true;
     Raster frame_;

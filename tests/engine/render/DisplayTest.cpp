@@ -75,16 +75,18 @@ TEST(Display, HeadlessFrameSavesAsPng) {
     EXPECT_FALSE(d->savePng("/proc/no-such-dir/frame.png"));
 }
 
-// Runs only where a display exists (for example under xvfb-run): the frame is drawn into the window's own
-// surface and OpenGL is never loaded when no GPU is there.
-TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
-    if (!std::getenv("DISPLAY") || !Display::windowAvailable()) {
-        // scripts/test runs it under Xvfb and says so: there a missing display is a fault, not a reason to
-        // skip.
-        if (std::getenv("GLOAM_EXPECT_DISPLAY"))
-            FAIL() << "a display was expected (GLOAM_EXPECT_DISPLAY is set)";
-        GTEST_SKIP() << "no display here";
+// The window tests run only where a display exists (for example under xvfb-run). scripts/test runs them under
+// Xvfb and says so: there a missing display is a fault, not a reason to skip.
+#define DISPLAY_TEST_NEEDS_A_DISPLAY()                                        \
+    if (!std::getenv("DISPLAY") || !Display::windowAvailable()) {             \
+        if (std::getenv("GLOAM_EXPECT_DISPLAY"))                              \
+            FAIL() << "a display was expected (GLOAM_EXPECT_DISPLAY is set)"; \
+        GTEST_SKIP() << "no display here";                                    \
     }
+
+// The frame is drawn into memory the window shows and OpenGL is never loaded when no GPU is there.
+TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
+    DISPLAY_TEST_NEEDS_A_DISPLAY();
     std::string error;
     auto d = Display::createWindow("Gloamhold test", 320, 180, error);
     ASSERT_NE(d, nullptr) << error;
@@ -95,5 +97,39 @@ TEST(Display, WindowOnARealDisplayUsesTheSoftwarePath) {
     EXPECT_EQ(d->readPixels()[0], 0xC80A0Au);
     d->present();
 }
+
+// Frames follow the window's size: each frame after a resize is drawn at the new size, and showing frame
+// after frame (the last one still being read by the server while the next begins) neither stalls nor mixes
+// the two.
+TEST(Display, WindowFramesFollowAResize) {
+    DISPLAY_TEST_NEEDS_A_DISPLAY();
+    std::string error;
+    auto d = Display::createWindow("Gloamhold test", 320, 180, error);
+    ASSERT_NE(d, nullptr) << error;
+    for (int i = 0; i < 5; ++i) {
+        Raster& f = d->beginFrame();
+        EXPECT_EQ(f.width(), 320);
+        EXPECT_EQ(f.height(), 180);
+        f.clear(SDL_Color{static_cast<Uint8>(i * 40), 10, 10, 255});
+        EXPECT_EQ(d->readPixels()[319], static_cast<uint32_t>(i * 40) << 16 | 0x0A0Au);
+        d->present();
+    }
+    SDL_SetWindowSize(d->window(), 400, 240);
+    for (int i = 0; i < 50 && d->width() != 400; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(d->width(), 400);
+    EXPECT_EQ(d->height(), 240);
+    Raster& f = d->beginFrame();
+    EXPECT_EQ(f.width(), 400);
+    EXPECT_EQ(f.height(), 240);
+    f.clear(SDL_Color{10, 200, 10, 255});
+    EXPECT_EQ(d->readPixels().back(), 0x0AC80Au);
+    d->present();
+    d->beginFrame();
+}
+
+#undef DISPLAY_TEST_NEEDS_A_DISPLAY
 
 }  // namespace gloam::test
