@@ -1412,6 +1412,19 @@ void splitIntoRuns(int n, ClassOf&& cls, Emit&& emit) {
     flush();
 }
 
+// The frame's pixels the UI blends into were last touched by the 3D pass, long enough before to have left
+// the nearer caches, and each frame row lies a page or more from the one above, where the processor's own
+// prefetching does not follow a shape down: asking for a row's cache lines a few rows ahead lets those
+// fetches overlap the blending of the rows above instead of each row waiting for its first lines.
+constexpr int kPrefetchRowsAhead = 2;
+
+inline void prefetchPixels(const uint32_t* p, int n) {
+    const char* b = reinterpret_cast<const char*>(p);
+    const char* e = reinterpret_cast<const char*>(p + n);
+    for (; b < e; b += 64) __builtin_prefetch(b, 1, 3);
+    __builtin_prefetch(e - 1, 1, 3);
+}
+
 inline uint32_t tintTexel(uint32_t texel, SDL_Color tint) {
     const uint32_t a = (texel >> 24) * tint.a / 255;
     if (a == 0) return 0;
@@ -1516,28 +1529,24 @@ struct PreparedRow {
         srcW.resize(static_cast<size_t>(n));
         inv.resize(static_cast<size_t>(n));
     }
-    // Pixels [from, to) of texels (0xAARRGGBB), their alpha scaled by fade (0..255).
-    void prepare(const uint32_t* texels, int from, int to, uint32_t fade) {
-        for (int i = from; i < to; ++i) {
-            const uint32_t t = texels[i];
-            const uint32_t w = weight((t >> 24) * fade / 255);
-            const uint64_t b = t & 0xFF, g = (t >> 8) & 0xFF, r = (t >> 16) & 0xFF, a = t >> 24;
-            srcW[static_cast<size_t>(i)] = (b * w) | ((g * w) << 16) | ((r * w) << 32) | ((a * w) << 48);
-            const uint64_t k = 256 - w;
-            inv[static_cast<size_t>(i)] = k | (k << 16) | (k << 32) | (k << 48);
-        }
-    }
-    // Pixels [from, to) as the pixels index[i] - base of a row prepared already (a texel row spread over the
-    // frame's columns).
-    void gather(const PreparedRow& row, const int* index, int base, int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const size_t k = static_cast<size_t>(index[i] - base);
-            srcW[static_cast<size_t>(i)] = row.srcW[k];
-            inv[static_cast<size_t>(i)] = row.inv[k];
+    // Texels [a, b) of a row (0xAARRGGBB), their alpha scaled by fade (0..255), each made ready once and
+    // spread over the frame columns showing it: those of texel t are first[t] .. first[t + 1] - 1.
+    void spread(const uint32_t* texels, int a, int b, const int* first, uint32_t fade) {
+        for (int t = a; t < b; ++t) {
+            const uint32_t texel = texels[t];
+            const uint32_t w = weight((texel >> 24) * fade / 255);
+            const uint64_t bl = texel & 0xFF, g = (texel >> 8) & 0xFF, r = (texel >> 16) & 0xFF,
+                           al = texel >> 24;
+            const uint64_t sw = (bl * w) | ((g * w) << 16) | ((r * w) << 32) | ((al * w) << 48);
+            const uint64_t k = 256 - w, kw = k | (k << 16) | (k << 32) | (k << 48);
+            for (int c = first[t]; c < first[t + 1]; ++c) {
+                srcW[static_cast<size_t>(c)] = sw;
+                inv[static_cast<size_t>(c)] = kw;
+            }
         }
     }
     // Blends prepared pixels [x, x + n) into out[x ..].
-    void blend(uint32_t* out, const uint32_t* texels, int x, int n) const {
+    void blend(uint32_t* out, int x, int n) const {
         uint32_t* p = out + x;
         int i = 0;
 #if defined(GLOAM_RASTER_WIDE)
@@ -1563,9 +1572,21 @@ struct PreparedRow {
             _mm_storeu_si128(q, _mm_packus_epi16(lo, hi));
         }
 #endif
+        // The last few one by one, from the same prepared lanes: a full weight gives the texel itself (the
+        // alpha lane included, as a copy would), any other the blend of its colour.
         for (; i < n; ++i) {
+            const uint64_t sw = srcW[static_cast<size_t>(x + i)];
             const auto w = static_cast<uint32_t>(256 - (inv[static_cast<size_t>(x + i)] & 0xFFFF));
-            if (w > 0) p[i] = w >= 256 ? texels[x + i] : blendPixel(p[i], texels[x + i] & 0xFFFFFFu, w);
+            if (w == 0) continue;
+            const auto lane = [&](int c) { return static_cast<uint32_t>((sw >> (16 * c)) & 0xFFFF); };
+            if (w >= 256) {
+                p[i] =
+                    ((lane(3) >> 8) << 24) | ((lane(2) >> 8) << 16) | ((lane(1) >> 8) << 8) | (lane(0) >> 8);
+                continue;
+            }
+            const uint32_t d = p[i], rest = 256 - w;
+            p[i] = (((lane(2) + ((d >> 16) & 0xFF) * rest) >> 8) << 16) |
+                   (((lane(1) + ((d >> 8) & 0xFF) * rest) >> 8) << 8) | ((lane(0) + (d & 0xFF) * rest) >> 8);
         }
     }
 };
@@ -1620,6 +1641,15 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
     for (uint32_t k = 0; k < 256; ++k) weightOf[k] = static_cast<uint16_t>(weight(k * c.a / 255));
     for (int y = y0; y < y1; ++y) {
         const size_t row = static_cast<size_t>(y - top);
+        if (const int ahead = y + kPrefetchRowsAhead; ahead < y1) {
+            const size_t r = static_cast<size_t>(ahead - top);
+            if (shape.rows[r] < shape.rows[r + 1]) {
+                const CoverageRuns::Run& first = shape.runs[shape.rows[r]];
+                const CoverageRuns::Run& last = shape.runs[shape.rows[r + 1] - 1];
+                const int a = std::max(left + first.x, cx0), b = std::min(left + last.x + last.n, cx1);
+                if (b > a) prefetchPixels(at(a, ahead), b - a);
+            }
+        }
         for (uint32_t i = shape.rows[row]; i < shape.rows[row + 1]; ++i) {
             const CoverageRuns::Run& run = shape.runs[i];
             const int x0 = std::max(left + run.x, cx0), x1 = std::min(left + run.x + run.n, cx1);
@@ -1694,7 +1724,7 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
     thread_local std::vector<int> columns, firstColumn;
     thread_local std::vector<uint32_t> tinted;
     thread_local std::vector<ImageRuns::Run> rowRuns;
-    thread_local PreparedRow preparedTexels, prepared;
+    thread_local PreparedRow prepared;
     columns.resize(static_cast<size_t>(n));
     texelRow.resize(static_cast<size_t>(n));
     textureColumns(src, dst, s, x0, x1, columns.data());
@@ -1707,7 +1737,6 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
     }
     const bool fullAlpha = tint.a == 255;
     tinted.resize(static_cast<size_t>(image.width));
-    preparedTexels.resize(image.width);
     prepared.resize(n);
     int builtRow = -1;
     for (int y = y0; y < y1; ++y) {
@@ -1726,27 +1755,31 @@ void Raster::blitRuns(const RasterImage& image, const ImageRuns& runs, const SDL
                 const int from = firstColumn[static_cast<size_t>(a - s.x)];
                 const int to = firstColumn[static_cast<size_t>(b - s.x)];
                 if (to <= from) continue;
-                // Tinted and made ready texel by texel, then spread over the columns that show them.
+                // Tinted and made ready texel by texel, then spread over the columns that show them: copied
+                // runs as their texels, blended ones as their prepared lanes alone.
                 for (int t = a; t < b; ++t)
                     tinted[static_cast<size_t>(t)] = fadeOnly ? texels[t] : tintTexel(texels[t], tint);
-                for (int k = from; k < to; ++k)
-                    texelRow[static_cast<size_t>(k)] =
-                        tinted[static_cast<size_t>(columns[static_cast<size_t>(k)])];
                 const bool copy = run.kind == ImageRuns::Opaque && fullAlpha;
-                if (!copy) {
-                    preparedTexels.prepare(tinted.data(), a, b, fade);
-                    prepared.gather(preparedTexels, columns.data(), 0, from, to);
-                }
+                if (copy)
+                    for (int k = from; k < to; ++k)
+                        texelRow[static_cast<size_t>(k)] =
+                            tinted[static_cast<size_t>(columns[static_cast<size_t>(k)])];
+                else
+                    prepared.spread(tinted.data() + s.x, a - s.x, b - s.x, firstColumn.data(), fade);
                 rowRuns.push_back({from, to - from, copy ? ImageRuns::Opaque : ImageRuns::Partial});
             }
             builtRow = sy;
         }
         uint32_t* out = at(x0, y);
+        // The rows below mostly show this same texel row, so its runs say where they will be drawn.
+        if (y + kPrefetchRowsAhead < y1)
+            for (const ImageRuns::Run& run : rowRuns)
+                prefetchPixels(out + static_cast<size_t>(kPrefetchRowsAhead) * pitch_ + run.x, run.n);
         for (const ImageRuns::Run& run : rowRuns) {
             if (run.kind == ImageRuns::Opaque)
                 std::copy_n(texelRow.data() + run.x, run.n, out + run.x);
             else
-                prepared.blend(out, texelRow.data(), run.x, run.n);
+                prepared.blend(out, run.x, run.n);
         }
     }
 }
