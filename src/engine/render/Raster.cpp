@@ -1166,11 +1166,13 @@ GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m
 // A whole glow: the rows' spans worked out eight rows at a time as the row loop in Raster::glow does one by
 // one, each row's groups of eight then its rest in one masked step. The surface's rows lie a pitch apart, too
 // far for the hardware to see them coming, so each row asks for the one two below it (much the same span)
-// while it is drawn: a glow's pixels are otherwise fetched from memory one row after another.
+// while it is drawn: a glow's pixels are otherwise fetched from memory one row after another. A short glow (a
+// small particle) is over before the rows asked for would come, so it asks for none.
 template <bool Add>
 GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0, int cx1, float cx, float cy,
                          float r2, uint32_t rgb, float invR, float full) {
     constexpr int kAhead = 2;
+    const int aheadTo = y1 - y0 >= 24 ? y1 - kAhead : y0;
     const __m256 vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 vcx = _mm256_set1_ps(cx), half = _mm256_set1_ps(0.5f);
     const __m256i src = widen8(rgb), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1197,7 +1199,7 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
             const int n = xe[k] - xs[k];
             if (n <= 0) continue;
             uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
-            if (y + k + kAhead < y1)
+            if (y + k < aheadTo)
                 for (int j = 0; j < n + 15; j += 16)
                     _mm_prefetch(reinterpret_cast<const char*>(p + kAhead * pitch + j), _MM_HINT_T0);
             __m128 dx = _mm_add_ps(_mm_set1_ps(dx0[k]), _mm_setr_ps(0, 1, 2, 3));
