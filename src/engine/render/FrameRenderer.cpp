@@ -687,6 +687,14 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
     if (v.z < view.nearClip() || v.z > view.farClip()) return;
     const float half = size * 0.5f * view.pixelsPerUnit(v.z);
     if (half < 0.35f) return;
+    // One wholly outside the clip (with a pixel to spare, as the list would find it) is dropped before its
+    // colour is worked out: sparks and embers drift well off screen.
+    const Vec2 p = view.toPixels(v);
+    // The rim of a soft glow lies a little outside the particle's size (see below).
+    const float glowRadius = half * 1.31f, reach = glowRadius + 1.0f;
+    if (p.x + reach < static_cast<float>(clip_.x) || p.x - reach > static_cast<float>(clip_.x + clip_.w) ||
+        p.y + reach < static_cast<float>(clip_.y) || p.y - reach > static_cast<float>(clip_.y + clip_.h))
+        return;
     const Material& mat = material ? *material : defaultMaterial();
     // Particles always blend: an opaque particle material still takes its colour's alpha.
     const BlendMode blend =
@@ -695,7 +703,6 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
     const float alpha = colour.a * (material ? mat.color.a : 1.0f);
     const Vec4 c =
         finish(rgb(colour) * tint + rgb(mat.emission) * (material ? 1.0f : 0.0f), alpha, v.z, blend);
-    const Vec2 p = view.toPixels(v);
     if (half < 3.0f) {
         list_.addRect(p.x - half, p.y - half, p.x + half, p.y + half, c, v.z, blend);
         return;
@@ -703,7 +710,7 @@ void FrameRenderer::drawParticle(const Vec3& centre, float size, const Color& co
     // Larger ones are soft round glows: full colour at the centre fading to nothing at the rim, so flames,
     // sparks and smoke read as glows and puffs instead of blocks, and overlapping additive ones brighten as
     // light does. The rim lies a little outside the particle's size, where the fade leaves it looking as big.
-    list_.addGlow(p, half * 1.31f, c, v.z, blend);
+    list_.addGlow(p, glowRadius, c, v.z, blend);
 }
 
 void FrameRenderer::drawMist(const Vec3& base, float length, float height, float waveHeight, float waveLength,

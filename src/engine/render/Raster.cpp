@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1163,10 +1164,15 @@ GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m
 }
 
 // A whole glow: the rows' spans worked out eight rows at a time as the row loop in Raster::glow does one by
-// one, each row's groups of eight then its rest in one masked step.
+// one, each row's groups of eight then its rest in one masked step. The surface's rows lie a pitch apart, too
+// far for the hardware to see them coming, so each row asks for the one two below it (much the same span)
+// while it is drawn: a glow's pixels are otherwise fetched from memory one row after another. A short glow (a
+// small particle) is over before the rows asked for would come, so it asks for none.
 template <bool Add>
 GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0, int cx1, float cx, float cy,
                          float r2, uint32_t rgb, float invR, float full) {
+    constexpr int kAhead = 2;
+    const int aheadTo = y1 - y0 >= 24 ? y1 - kAhead : y0;
     const __m256 vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 vcx = _mm256_set1_ps(cx), half = _mm256_set1_ps(0.5f);
     const __m256i src = widen8(rgb), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1193,6 +1199,9 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
             const int n = xe[k] - xs[k];
             if (n <= 0) continue;
             uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
+            if (y + k < aheadTo)
+                for (int j = 0; j < n + 15; j += 16)
+                    _mm_prefetch(reinterpret_cast<const char*>(p + kAhead * pitch + j), _MM_HINT_T0);
             __m128 dx = _mm_add_ps(_mm_set1_ps(dx0[k]), _mm_setr_ps(0, 1, 2, 3));
             const int i = glowRowWide<Add>(p, n, rgb, dx, dy2[k], invR, full);
             if (i < n) glowRestWide<Add>(p, i, n - i, dx, src, dx0[k], _mm256_set1_ps(dy2[k]), vinv, vfull);
@@ -1200,6 +1209,15 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
     }
 }
 #endif
+
+// The rows [y0, y1) a glow of radius r and centre weight full can change. Every pixel at least
+// r * (1 - 0.4 / full) from the centre has a weight of at most 0.4 before rounding, which both roundings take
+// to zero, and the 0.1 to spare is far more than the float arithmetic can be off by; a row that far above or
+// below the centre (and a pixel more) is left as it is. A faint glow's outer ring is then not worked out.
+inline std::pair<int, int> glowRowsLit(float cy, float r, float full) {
+    const float reach = r * (1.0f - 0.4f / full);
+    return {static_cast<int>(std::floor(cy - reach)) - 1, static_cast<int>(std::ceil(cy + reach)) + 1};
+}
 
 // One row of a glow: pixels dx0, dx0 + 1, ... from the centre across, dy2 the squared distance down.
 template <bool Add>
@@ -1237,11 +1255,15 @@ void glowRow(uint32_t* p, int n, uint32_t rgb, float dx0, float dy2, float invR,
 void Raster::glow(float cx, float cy, float r, SDL_Color c, BlendMode blend) {
     if (!valid() || !(r > 0.5f) || c.a == 0 || !std::isfinite(cx) || !std::isfinite(cy)) return;
     r = std::min(r, kFarPixel);
-    const int y0 = std::max(clip_.y, first(cy - r)), y1 = std::min(clip_.y + clip_.h, first(cy + r));
+    int y0 = std::max(clip_.y, first(cy - r)), y1 = std::min(clip_.y + clip_.h, first(cy + r));
     const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
     if (y1 <= y0 || first(cx + r) <= cx0 || first(cx - r) >= cx1) return;
     const uint32_t rgb = packRgb(c);
     const float full = static_cast<float>(weight(c.a)), invR = 1.0f / r, r2 = r * r;
+    const auto [litY0, litY1] = glowRowsLit(cy, r, full);
+    y0 = std::max(y0, litY0);
+    y1 = std::min(y1, litY1);
+    if (y1 <= y0) return;
 #if defined(GLOAM_RASTER_WIDE)
     if (rasterWide) {
         const auto pitch = static_cast<size_t>(pitch_);

@@ -202,6 +202,44 @@ TEST(RenderFinish, CornersFinishToTheBitAsOneCornerAtATime) {
     }
 }
 
+// Particles off the frame are dropped before their colour is worked out; one whose soft glow (a little wider
+// than its size) or small square still reaches a pixel of the frame from any side must be kept.
+TEST(RenderFrame, ParticlesAreDroppedOnlyWhenNothingOfThemReachesTheFrame) {
+    struct Case {
+        const char* name;
+        float px, py;  // the centre, pixels
+        float size;    // world units, 6.4 pixels each
+        bool drawn;
+    };
+    // A size of 2 is a glow of radius 8.384 pixels; 0.5 a square 1.6 pixels either side of its centre.
+    const Case cases[] = {
+        {"glow reaching in from the left", -8.0f, 30, 2, true},
+        {"glow just clear of the left", -8.6f, 30, 2, false},
+        {"glow reaching in from the right", 72.0f, 30, 2, true},
+        {"glow reaching in from above", 20, -8.0f, 2, true},
+        {"glow reaching in from below", 20, 72.0f, 2, true},
+        {"glow far below", 20, 140.0f, 2, false},
+        {"square reaching in from the left", -1.0f, 30, 0.5f, true},
+        {"square reaching in from below", 20, 64.9f, 0.5f, true},
+        {"square far to the right", 90.0f, 30, 0.5f, false},
+    };
+    FrameEnv env;
+    const RenderSettings settings;
+    env.settings = &settings;
+    env.view = View(Vec3(0), Quat(1, 0, 0, 0), true, 5, 60, 0.1f, 100, PixelRect{0, 0, 64, 64});
+    const float ppu = env.view.pixelsPerUnit(10);
+    ASSERT_FLOAT_EQ(ppu, 6.4f);
+    for (const Case& c : cases) {
+        FrameRenderer frame;
+        frame.begin(env, {0, 0, 64, 64});
+        const Vec3 at = env.view.toView(Vec3(0, 0, 10));
+        const Vec2 mid = env.view.toPixels(at);
+        frame.drawParticle({(c.px - mid.x) / ppu, -(c.py - mid.y) / ppu, 10}, c.size, Color(1, 0.5f, 0.1f, 1),
+                           nullptr);
+        EXPECT_EQ(frame.list().itemCount(), c.drawn ? 1u : 0u) << c.name;
+    }
+}
+
 TEST(RenderQuality, LevelsClampAndKeepTheirOwnSettings) {
     QualitySettings q;
     EXPECT_EQ(q.names(), (std::vector<std::string>{"Low", "Medium", "High", "Ultra"}));

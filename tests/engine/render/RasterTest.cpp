@@ -313,6 +313,45 @@ TEST(Raster, GlowsFadeFromTheCentreToNothingAtTheRimByMode) {
     for (int x = 16; x < 32; ++x) EXPECT_EQ(r.pixel(x, 16), 0u) << x;
 }
 
+// A faint glow's outer ring rounds to nothing and is passed over; the rows and pixels that do take some of
+// its colour must all still be drawn. Black at a low alpha over white changes a pixel for any weight of one
+// or more, so the changed pixels are exactly those whose weight, full * (1 - distance / radius), rounds above
+// zero: checked against that worked out afresh, away from the rounding's halfway point.
+TEST(Raster, FaintGlowsChangeExactlyThePixelsTheirWeightReaches) {
+    struct Case {
+        const char* name;
+        uint8_t alpha;
+        float cx, cy, radius;
+    };
+    const Case cases[] = {
+        {"the faintest, half its radius lit", 1, 40.3f, 30.7f, 23.9f},
+        {"faint, the centre between pixels", 2, 39.5f, 31.0f, 17.2f},
+        {"faint, a wide one", 3, 41.1f, 29.4f, 28.6f},
+        {"a small one", 6, 40.8f, 30.2f, 5.3f},
+        {"stronger, a thin ring left out", 20, 38.6f, 30.9f, 26.1f},
+        {"cut by the frame's top", 4, 45.2f, 2.6f, 20.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterBuffer buffer(80, 60);
+        Raster& r = buffer.raster();
+        r.clear({255, 255, 255, 255});
+        r.glow(c.cx, c.cy, c.radius, {0, 0, 0, c.alpha}, BlendMode::Alpha);
+        const double full = c.alpha + (c.alpha >> 7);
+        int lit = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const double d = std::hypot(x + 0.5 - c.cx, y + 0.5 - c.cy);
+                const double w = full * std::max(0.0, 1.0 - d / c.radius);
+                if (std::abs(w - 0.5) < 1e-3) continue;
+                const bool changed = (r.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                EXPECT_EQ(changed, w > 0.5) << x << ", " << y << " weight " << w;
+                lit += changed;
+            }
+        EXPECT_GT(lit, 0);
+    }
+}
+
 TEST(Raster, ShadedPolygonsAddAndReplaceWhatTheyWouldBlendOverBlack) {
     // Over black a blend leaves just the colour at its weight, which is what adding puts on top of any pixel
     // (saturating) and, fully opaque, what replacing writes: each row's four-pixel groups and leftovers
