@@ -113,6 +113,8 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
             l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius;
     c.world.reserve(m.positions.size());
     c.outline.reserve(m.outline.size());
+    c.hull.reserve(2 * m.outline.size());  // the hull is worked out in room for twice the points
+    c.hullOrder.reserve(m.outline.size());
     c.faces.reserve(m.faceCount());
     c.lights.reserve(reach);
     c.lightStates.reserve(reach);
