@@ -37,11 +37,6 @@ class MeshRenderer : public Renderer {
 
     // Queues this renderer's faces into the frame.
     void collect(FrameRenderer& frame);
-    // Starts fetching what collect reads first (the node and the caches), so it is at hand when needed.
-    void prefetch() const {
-        __builtin_prefetch(&node());
-        if (!caches_.empty()) __builtin_prefetch(caches_.data());
-    }
 
     void onEnable() override;
     void onDisable() override;

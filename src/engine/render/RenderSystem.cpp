@@ -266,15 +266,8 @@ void RenderSystem::renderCamera(Camera& cam, Raster& target) {
             break;
     }
     const LayerMask mask = cam.cullingMask;
-    const size_t meshCount = meshes_.size();
-    for (size_t i = 0; i < meshCount; ++i) {
-        // Renderers, their nodes and their caches lie scattered in memory: asking for the next ones early
-        // overlaps fetching them with this one's work.
-        if (i + 2 < meshCount) __builtin_prefetch(meshes_[i + 2]);
-        if (i + 1 < meshCount) meshes_[i + 1]->prefetch();
-        MeshRenderer* m = meshes_[i];
+    for (MeshRenderer* m : meshes_)
         if (m->isActiveAndEnabled() && mask.contains(m->node().layer())) m->collect(frame_);
-    }
     for (ParticleSystem* p : particles_)
         if (p->isActiveAndEnabled() && mask.contains(p->node().layer())) p->collect(frame_);
     for (Projector* p : projectors_)
