@@ -222,9 +222,15 @@ void DrawList::pushPolygon(const ScreenVertex* poly, int count, const Vec4* unif
                            BlendMode blend) {
     items_.push_back({depth, static_cast<uint32_t>(vertices_.size()), static_cast<uint16_t>(count),
                       static_cast<uint8_t>(blend), Kind::Polygon});
-    const SDL_Color one = uniform ? toColor(*uniform) : SDL_Color{};
-    for (int i = 0; i < count; ++i)
-        vertices_.push_back({{poly[i].p.x, poly[i].p.y}, uniform ? one : toColor(poly[i].c), {0, 0}});
+    const size_t at = vertices_.size();
+    vertices_.resize(at + static_cast<size_t>(count));
+    SDL_Vertex* out = vertices_.data() + at;
+    if (uniform) {
+        const SDL_Color one = toColor(*uniform);
+        for (int i = 0; i < count; ++i) out[i] = {{poly[i].p.x, poly[i].p.y}, one, {0, 0}};
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = {{poly[i].p.x, poly[i].p.y}, toColor(poly[i].c), {0, 0}};
+    }
 }
 
 void DrawList::addRect(float x0, float y0, float x1, float y1, const Vec4& colour, float depth,

@@ -1,6 +1,7 @@
 #include "engine/render/FrameRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #endif
 
 #include "engine/core/Math.h"
+#include "engine/core/SmallSort.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 
@@ -37,12 +39,16 @@ float cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Andrew's monotone chain; out gets the hull without repeating the first point.
-void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
+// The order the hull walks its points in: along x, then along y.
+bool hullBefore(const Vec2& a, const Vec2& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// Andrew's monotone chain over points already in hullBefore order; out gets the hull without repeating the
+// first point.
+void hullOfSorted(const std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     out.clear();
     if (pts.size() < 3) return;
-    std::sort(pts.begin(), pts.end(),
-              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     out.resize(2 * pts.size());
     size_t k = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -56,6 +62,46 @@ void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     out.resize(k > 0 ? k - 1 : 0);
 }
 
+void convexHull(std::vector<Vec2>& pts, std::vector<Vec2>& out) {
+    std::sort(pts.begin(), pts.end(), hullBefore);
+    hullOfSorted(pts, out);
+}
+
+// The points in hullBefore order, sorted by insertion from the order given, which follows them: points
+// that moved little since that order was found are then nearly in order already. The points must be finite:
+// then the result is the one any sort gives, as points that neither goes before are equal.
+void sortFrom(const std::vector<Vec2>& pts, std::vector<uint16_t>& order, std::vector<Vec2>& sorted) {
+    insertionSort(order.begin(), order.end(),
+                  [&](uint16_t a, uint16_t b) { return hullBefore(pts[a], pts[b]); });
+    sorted.resize(pts.size());
+    for (size_t k = 0; k < pts.size(); ++k) sorted[k] = pts[order[k]];
+}
+
+// Source of view numbers, shared by all frame renderers, so that no two views anywhere share one.
+uint32_t nextViewNumber() {
+    static uint32_t last = 0;
+    if (++last == 0) ++last;
+    return last;
+}
+
+// The key a light shades by (zeroed first, so keys compare byte for byte).
+MeshCache::LightKey lightKey(const Light& l) {
+    MeshCache::LightKey k;
+    std::memset(&k, 0, sizeof k);
+    k.light = &l;
+    k.type = static_cast<int>(l.type);
+    k.r = l.color.r;
+    k.g = l.color.g;
+    k.b = l.color.b;
+    k.a = l.color.a;
+    k.intensity = l.intensity;
+    k.range = l.range;
+    k.spotAngle = l.spotAngle;
+    k.position = l.cachedPosition;
+    k.forward = l.cachedForward;
+    return k;
+}
+
 // Room for everything a mesh keeps, made on its first draw, in view or not, and for one light more than reach
 // it then: coming into view or into a wisp's reach in the middle of play then allocates nothing.
 void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light*>& lights,
@@ -67,6 +113,8 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
             l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius;
     c.world.reserve(m.positions.size());
     c.outline.reserve(m.outline.size());
+    c.hull.reserve(2 * m.outline.size());  // the hull is worked out in room for twice the points
+    c.hullOrder.reserve(m.outline.size());
     c.faces.reserve(m.faceCount());
     c.lights.reserve(reach);
     c.lightStates.reserve(reach);
@@ -221,7 +269,13 @@ const Material& FrameRenderer::defaultMaterial() {
 }
 
 void FrameRenderer::begin(const FrameEnv& env, const SDL_Rect& clip) {
+    const bool moved = !haveView_ || !env.view.sameAs(env_.view);
     env_ = env;
+    if (moved) viewNumber_ = nextViewNumber();
+    haveView_ = true;
+    // Lights do not change while a frame is collected: their keys are made once, not once per mesh.
+    lightKeys_.clear();
+    for (const Light* l : env_.lights) lightKeys_.push_back(lightKey(*l));
     clip_ = clip;
     list_.begin(clip);
 }
@@ -355,6 +409,7 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     c.worldMin = wmin;
     c.worldMax = wmax;
     c.outline.clear();  // worked out when a rim or a halo first needs it
+    c.hullView = 0;
     c.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
 
     const int fs = m.faceSize;
@@ -376,39 +431,25 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
 }
 
 void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
-    lightKeys_.clear();
-    for (const Light* l : meshLights_) {
-        MeshCache::LightKey k;
-        std::memset(&k, 0, sizeof k);
-        k.light = l;
-        k.type = static_cast<int>(l->type);
-        k.r = l->color.r;
-        k.g = l->color.g;
-        k.b = l->color.b;
-        k.a = l->color.a;
-        k.intensity = l->intensity;
-        k.range = l->range;
-        k.spotAngle = l->spotAngle;
-        k.position = l->cachedPosition;
-        k.forward = l->cachedForward;
-        lightKeys_.push_back(k);
-    }
-    const size_t count = lightKeys_.size();
+    // The key of the mesh's light j, as made at the start of the frame.
+    auto keyOf = [&](size_t j) -> const MeshCache::LightKey& { return lightKeys_[meshLightIndex_[j]]; };
+    const size_t count = meshLights_.size();
     bool changed = std::memcmp(&c.lightBase, &lightBase, sizeof(Vec3)) != 0;
     c.lightBase = lightBase;
     bool sameLights = c.lights.size() == count && c.shares.size() == c.faces.size() * count;
-    for (size_t j = 0; sameLights && j < count; ++j) sameLights = c.lights[j].light == lightKeys_[j].light;
+    for (size_t j = 0; sameLights && j < count; ++j) sameLights = c.lights[j].light == meshLights_[j];
     if (!sameLights) {
         // Other lights reach the mesh (or its faces changed): every share is worked out again.
-        c.lights.assign(lightKeys_.begin(), lightKeys_.end());
+        c.lights.clear();
+        for (size_t j = 0; j < count; ++j) c.lights.push_back(keyOf(j));
         c.lightStates.resize(count);
         for (uint32_t& s : c.lightStates) s = ++c.counter;
         c.shares.assign(c.faces.size() * count, MeshCache::Share{});
         changed = true;
     } else {
         for (size_t j = 0; j < count; ++j)
-            if (std::memcmp(&c.lights[j], &lightKeys_[j], sizeof(MeshCache::LightKey)) != 0) {
-                c.lights[j] = lightKeys_[j];
+            if (std::memcmp(&c.lights[j], &keyOf(j), sizeof(MeshCache::LightKey)) != 0) {
+                c.lights[j] = keyOf(j);
                 c.lightStates[j] = ++c.counter;
                 changed = true;
             }
@@ -442,9 +483,15 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     for (size_t i = 0; i < nv; ++i) viewPts_[i] = view.toView(world[i]);
 
     meshLights_.clear();
-    for (const Light* l : env_.lights)
-        if (l->type == LightType::Directional || glm::length(l->cachedPosition - centre) < l->range + radius)
+    meshLightIndex_.clear();
+    for (size_t i = 0; i < env_.lights.size(); ++i) {
+        const Light* l = env_.lights[i];
+        if (l->type == LightType::Directional ||
+            glm::length(l->cachedPosition - centre) < l->range + radius) {
             meshLights_.push_back(l);
+            meshLightIndex_.push_back(static_cast<uint32_t>(i));
+        }
+    }
     const Vec3 lightBase = env_.ambient + env_.reflection * 0.2f;
     if (!mat.unlit) prepareLights(cache, lightBase);
 
@@ -569,46 +616,66 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
                           maxComponent(emission) * env_.bloomIntensity >= env_.bloomThreshold * 0.25f;
     if (wantRim || wantHalo) prepareOutline(cache, m);
     if ((wantRim || wantHalo) && projectOutline(cache)) {
-        if (wantRim) drawRim(d.depthBias);
-        if (wantHalo) drawHalo(emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
+        if (wantRim) drawRim(cache, d.depthBias);
+        if (wantHalo) drawHalo(cache, emission * (env_.bloomIntensity * 0.45f) * env_.bloomTint, d.depthBias);
     }
     if (blend == BlendMode::Opaque && env_.shadows && d.castShadow)
         drawShadow(cache.worldMin, cache.worldMax);
 }
 
-bool FrameRenderer::projectOutline(const MeshCache& c) {
+bool FrameRenderer::projectOutline(MeshCache& c) {
+    // The same outline under the very same view has the very same hull.
+    if (c.hullView != 0 && c.hullView == viewNumber_) return c.hullInFront;
+    c.hullView = viewNumber_;
+    c.hullInFront = false;
     const View& view = env_.view;
     hullIn_.clear();
-    outlineMaxZ_ = -1e30f;
-    outlineMinZ_ = 1e30f;
-    float zsum = 0;
+    float maxZ = -1e30f, minZ = 1e30f, zsum = 0;
+    bool finite = true;
     for (const Vec3& p : c.outline) {
         const Vec3 v = view.toView(p);
         if (v.z < view.nearClip()) return false;
-        outlineMaxZ_ = std::max(outlineMaxZ_, v.z);
-        outlineMinZ_ = std::min(outlineMinZ_, v.z);
+        maxZ = std::max(maxZ, v.z);
+        minZ = std::min(minZ, v.z);
         zsum += v.z;
-        hullIn_.push_back(view.toPixels(v));
+        const Vec2 px = view.toPixels(v);
+        finite = finite && std::isfinite(px.x) && std::isfinite(px.y);
+        hullIn_.push_back(px);
     }
-    convexHull(hullIn_, hullOut_);
-    outlineMidZ_ = zsum / static_cast<float>(std::max<size_t>(1, c.outline.size()));
-    return hullOut_.size() >= 3;
+    const size_t n = hullIn_.size();
+    if (finite && n <= 0xFFFF) {
+        if (c.hullOrder.size() != n) {
+            c.hullOrder.resize(n);
+            for (size_t k = 0; k < n; ++k) c.hullOrder[k] = static_cast<uint16_t>(k);
+        }
+        sortFrom(hullIn_, c.hullOrder, hullSorted_);
+        hullOfSorted(hullSorted_, c.hull);
+    } else {
+        convexHull(hullIn_, c.hull);
+    }
+    c.outlineMaxZ = maxZ;
+    c.outlineMinZ = minZ;
+    c.outlineMidZ = zsum / static_cast<float>(std::max<size_t>(1, c.outline.size()));
+    c.hullInFront = c.hull.size() >= 3;
+    return c.hullInFront;
 }
 
-void FrameRenderer::drawRim(float depthBias) {
-    const Vec4 c = finish(env_.rimColour, 1.0f, outlineMidZ_, BlendMode::Opaque);
-    screen_.resize(hullOut_.size());
-    for (size_t i = 0; i < hullOut_.size(); ++i) screen_[i] = {hullOut_[i] + env_.rimOffset, c};
+void FrameRenderer::drawRim(const MeshCache& cache, float depthBias) {
+    const std::vector<Vec2>& hull = cache.hull;
+    const Vec4 c = finish(env_.rimColour, 1.0f, cache.outlineMidZ, BlendMode::Opaque);
+    screen_.resize(hull.size());
+    for (size_t i = 0; i < hull.size(); ++i) screen_[i] = {hull[i] + env_.rimOffset, c};
     // Just behind the object's own faces: they cover the copy except a thin strip on the lit side.
-    list_.addPolygon(screen_.data(), static_cast<int>(screen_.size()), outlineMaxZ_ + depthBias + 1e-3f,
+    list_.addPolygon(screen_.data(), static_cast<int>(screen_.size()), cache.outlineMaxZ + depthBias + 1e-3f,
                      BlendMode::Opaque);
 }
 
-void FrameRenderer::drawHalo(const Vec3& colour, float depthBias) {
+void FrameRenderer::drawHalo(const MeshCache& cache, const Vec3& colour, float depthBias) {
+    const std::vector<Vec2>& hull = cache.hull;
     // Bloom spreads light a blur width beyond the bright shape: a ring fading outwards from the silhouette,
     // wider for more blur iterations.
     Vec2 lo(1e30f), hi(-1e30f);
-    for (const Vec2& p : hullOut_) {
+    for (const Vec2& p : hull) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -617,15 +684,15 @@ void FrameRenderer::drawHalo(const Vec3& colour, float depthBias) {
     const float width = std::min((3.0f + 2.5f * static_cast<float>(std::clamp(env_.bloomIterations, 0, 8))) *
                                      (env_.view.viewport().h / 720.0f),
                                  3.0f + 1.5f * size);
-    const Vec4 inner = finish(colour, 1.0f, outlineMidZ_, BlendMode::Additive);
+    const Vec4 inner = finish(colour, 1.0f, cache.outlineMidZ, BlendMode::Additive);
     const Vec4 outer(0, 0, 0, 1);
-    const size_t n = hullOut_.size();
+    const size_t n = hull.size();
     // The hull's winding on screen (y down) decides which side of an edge is outside.
     float area = 0;
-    for (size_t i = 0; i < n; ++i) area += cross2(Vec2(0), hullOut_[i], hullOut_[(i + 1) % n]);
+    for (size_t i = 0; i < n; ++i) area += cross2(Vec2(0), hull[i], hull[(i + 1) % n]);
     const float sign = area > 0 ? 1.0f : -1.0f;
     auto edgeNormal = [&](size_t i) {
-        const Vec2 e = hullOut_[(i + 1) % n] - hullOut_[i];
+        const Vec2 e = hull[(i + 1) % n] - hull[i];
         const float len = glm::length(e);
         return len > 1e-4f ? Vec2(e.y, -e.x) * (sign / len) : Vec2(0);
     };
@@ -636,13 +703,13 @@ void FrameRenderer::drawHalo(const Vec3& colour, float depthBias) {
         const float len = glm::length(nrm);
         nrm = len > 1e-4f ? nrm / len : b;
         const float k = std::max(0.5f, glm::dot(nrm, b));
-        ringOut_[i] = hullOut_[i] + nrm * (width / k);
+        ringOut_[i] = hull[i] + nrm * (width / k);
     }
-    const float depth = outlineMinZ_ + depthBias - 0.01f;
+    const float depth = cache.outlineMinZ + depthBias - 0.01f;
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
         ScreenVertex quad[4] = {
-            {hullOut_[i], inner}, {ringOut_[i], outer}, {ringOut_[j], outer}, {hullOut_[j], inner}};
+            {hull[i], inner}, {ringOut_[i], outer}, {ringOut_[j], outer}, {hull[j], inner}};
         list_.addPolygon(quad, 4, depth, BlendMode::Additive);
     }
 }

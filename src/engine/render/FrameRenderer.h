@@ -85,6 +85,15 @@ struct MeshCache {
     std::vector<Share> shares;          // face after face, one per light
     uint32_t lightStamp = 0;            // a new number whenever anything lighting the faces changes
     uint32_t counter = 0;               // source of the numbers above
+
+    // The outline's convex hull on screen and its depths, kept while neither the mesh nor the camera moves.
+    std::vector<Vec2> hull;
+    // The outline's points in the order the last hull sorted them: the next sort starts from it, and as
+    // things move a little a frame, it is then almost done.
+    std::vector<uint16_t> hullOrder;
+    float outlineMinZ = 0, outlineMaxZ = 0, outlineMidZ = 0;
+    bool hullInFront = false;  // every outline point was in front of the camera
+    uint32_t hullView = 0;     // the number of the view the hull was made under; 0: none
 };
 
 class FrameRenderer {
@@ -137,10 +146,10 @@ class FrameRenderer {
     // Brings the cache's world-space data and face lights up to date for this draw.
     void prepareWorld(MeshCache& c, const MeshDraw& d);
     void prepareLights(MeshCache& c, const Vec3& lightBase);
-    // The convex hull of the mesh's outline on screen into hullOut_; false when it is not fully in front.
-    bool projectOutline(const MeshCache& c);
-    void drawRim(float depthBias);
-    void drawHalo(const Vec3& colour, float depthBias);
+    // The convex hull of the mesh's outline on screen into the cache; false when it is not fully in front.
+    bool projectOutline(MeshCache& c);
+    void drawRim(const MeshCache& c, float depthBias);
+    void drawHalo(const MeshCache& c, const Vec3& colour, float depthBias);
     void drawShadow(const Vec3& boundsMin, const Vec3& boundsMax);
 
     FrameEnv env_;
@@ -155,9 +164,13 @@ class FrameRenderer {
     MeshCache scratch_;  // for draws that bring no cache of their own
     std::vector<Vec3> viewPts_;
     std::vector<const Light*> meshLights_;
-    std::vector<MeshCache::LightKey> lightKeys_;
-    std::vector<Vec2> hullIn_, hullOut_, ringOut_;
-    float outlineMinZ_ = 0, outlineMaxZ_ = 0, outlineMidZ_ = 0;
+    std::vector<uint32_t> meshLightIndex_;        // each of meshLights_ in env_.lights
+    std::vector<MeshCache::LightKey> lightKeys_;  // one per light of the frame, as it shades
+    std::vector<Vec2> hullIn_, hullSorted_, ringOut_;
+    // Numbers the views of all frame renderers: a new one whenever the camera moves, so a cache knows
+    // whether its hull was made under this very view.
+    uint32_t viewNumber_ = 0;
+    bool haveView_ = false;
     std::vector<ScreenVertex> screen_;
     std::vector<Vec3> clipPts_, clipPts2_;
     std::vector<Vec4> clipCols_, clipCols2_;

@@ -1,5 +1,7 @@
 #include "engine/render/View.h"
 
+#include <cstring>
+
 namespace gloam {
 
 View::View(const Vec3& position, const Quat& rotation, bool orthographic, float orthoSize, float fovDegrees,
@@ -24,6 +26,16 @@ View::View(const Vec3& position, const Quat& rotation, bool orthographic, float 
     cy_ = viewport.y + viewport.h * 0.5f;
     sx_ = viewport.w * 0.5f / halfW_;
     sy_ = viewport.h * 0.5f / halfH_;
+}
+
+bool View::sameAs(const View& o) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(position_, o.position_) && same(right_, o.right_) && same(up_, o.up_) &&
+           same(forward_, o.forward_) && orthographic_ == o.orthographic_ && same(nearClip_, o.nearClip_) &&
+           same(farClip_, o.farClip_) && same(halfW_, o.halfW_) && same(halfH_, o.halfH_) &&
+           same(cx_, o.cx_) && same(cy_, o.cy_) && same(sx_, o.sx_) && same(sy_, o.sy_) &&
+           same(viewport_.x, o.viewport_.x) && same(viewport_.y, o.viewport_.y) &&
+           same(viewport_.w, o.viewport_.w) && same(viewport_.h, o.viewport_.h);
 }
 
 bool View::sphereVisible(const Vec3& c, float r) const {

@@ -29,6 +29,9 @@ class View {
     // Pixels a world-space length covers at a view depth (particle and halo sizes).
     float pixelsPerUnit(float depth) const { return orthographic_ ? sy_ : sy_ / std::max(depth, nearClip_); }
 
+    // The very same projection, bit for bit: everything drawn through one is drawn through the other alike.
+    bool sameAs(const View& o) const;
+
     // Inside the view volume, given a bounding sphere in view space.
     bool sphereVisible(const Vec3& centre, float radius) const;
 

@@ -423,6 +423,18 @@ TEST_F(RenderFixture, StillMeshesDrawExactlyAsFreshOnesWhateverChanges) {
              RenderSettings::current(w.world()).ambientLight = Color(0.4f, 0.1f, 0.1f);
              nodeNamed(s, "Env")["components"][0]["ambientLight"] = {0.4, 0.1, 0.1};
          }},
+        // Outlines and their hulls are kept while the camera stays: a slight slide or a zoom alone must
+        // still move every rim.
+        {"CameraSlidesALittle",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Cam")->setLocalPosition({10, 0.02f, 0.03f});
+             nodeNamed(s, "Cam")["position"] = {10, 0.02, 0.03};
+         }},
+        {"CameraZooms",
+         [](TestWorld& w, nlohmann::json& s) {
+             w.find("/Cam")->getComponent<Camera>()->fieldOfView = 50;
+             nodeNamed(s, "Cam")["components"][0]["fieldOfView"] = 50;
+         }},
         {"CameraGoesRoundToTheCardsBack",
          [](TestWorld& w, nlohmann::json& s) {
              w.find("/Cam")->setLocalPosition({10, 0.5f, 6});
