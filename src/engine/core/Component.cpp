@@ -18,6 +18,7 @@ const TypeInfo* Component::typeInfo() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refreshActive();
     if (!awoken_ || !node_ || !node_->activeInHierarchy() || destroying_) return;
     if (on && !enabledCalled_) {
         enabledCalled_ = true;
@@ -28,8 +29,25 @@ void Component::setEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && awoken_ && !destroying_ && node_ && node_->activeInHierarchy();
+void Component::refreshActive() {
+    activeAndEnabled_ = enabled_ && awoken_ && !destroying_ && node_ && node_->activeInHierarchy();
+}
+
+void Component::dropHook(uint8_t hook) {
+    hooks_ &= static_cast<uint8_t>(~hook);
+    if (node_) node_->world().hookListsStale_ = true;
+}
+
+void Component::update() {
+    dropHook(kUpdateHook);
+}
+
+void Component::fixedUpdate() {
+    dropHook(kFixedUpdateHook);
+}
+
+void Component::lateUpdate() {
+    dropHook(kLateUpdateHook);
 }
 
 void Component::startRoutine(Routine routine) {

@@ -27,8 +27,9 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     // Disabling stops update/fixedUpdate/lateUpdate and fires onDisable; routines keep running.
     void setEnabled(bool on);
-    // Enabled, on an active node, and past awake: the state in which hooks run.
-    bool isActiveAndEnabled() const;
+    // Enabled, on an active node, and past awake: the state in which hooks run. Kept up to date on the rare
+    // changes, so the per-frame loops read one flag instead of visiting the node.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
     // Its start has run.
     bool started() const { return started_; }
 
@@ -42,9 +43,10 @@ class Component : public Object {
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The base versions of the per-frame hooks tell the world the type has none, and it stops calling them.
+    virtual void update();
+    virtual void fixedUpdate();
+    virtual void lateUpdate();
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -54,6 +56,10 @@ class Component : public Object {
     friend class Node;
     friend class World;
     friend class Scheduler;
+    // Bits of the per-frame hooks this component may have; cleared when a base hook runs.
+    enum : uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4 };
+    void dropHook(uint8_t hook);
+    void refreshActive();
     Node* node_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -61,6 +67,8 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroying_ = false;
+    bool activeAndEnabled_ = false;
+    uint8_t hooks_ = kUpdateHook | kFixedUpdateHook | kLateUpdateHook;
     int routineCount_ = 0;
     uint64_t serial_ = 0;  // creation order in its world
 };

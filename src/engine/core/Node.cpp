@@ -28,6 +28,8 @@ void Node::updateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroying_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // Every component's state first, so the first hook already sees its siblings as they now are.
+    for (auto& c : components_) c->refreshActive();
     // Index loops: a hook may add components or children.
     if (!world_->activationPaused())
         for (size_t i = 0; i < components_.size(); ++i)

@@ -90,6 +90,13 @@ class Node final : public Object {
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
+    // Asks the cache for what a walk up the tree reads (parent and local transform), ahead of the visit.
+    void prefetchTransform() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&localScale_);
+    }
+
     Mat4 localMatrix() const;
     // Kept from one call to the next until this node or one above it moves: most of a level never does.
     const Mat4& localToWorldMatrix() const;

@@ -112,6 +112,9 @@ std::vector<Node*> World::findAllWithTag(std::string_view tag) const {
 void World::registerComponent(Component* c) {
     c->serial_ = ++componentSerial_;
     components_.push_back(c);
+    updaters_.push_back(c);
+    fixedUpdaters_.push_back(c);
+    lateUpdaters_.push_back(c);
     if (c->node_->activeInHierarchy_ && !activationPaused()) componentActivation(c, true);
 }
 
@@ -121,6 +124,7 @@ void World::componentActivation(Component* c, bool active) {
     if (active) {
         if (!c->awoken_) {
             c->awoken_ = true;
+            c->refreshActive();
             ++awakeCount_;
             pendingStart_.push_back(c);
             c->awake();
@@ -150,6 +154,7 @@ void World::destroyComponentNow(Component* c) {
     GLOAM_LIFECYCLE_ASSERT(!hookDepthGuard_, "no hook runs inside a destructor");
     // Marked first, so a hook that destroys it again (or looks it up) sees it going.
     c->destroying_ = true;
+    c->refreshActive();
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
@@ -185,9 +190,7 @@ void World::destroyNow(Node* node) {
                 found = true;
             }
     }
-    std::erase_if(components_, [](Component* c) { return c->destroying_; });
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroying_; });
-    componentsDirty_ = false;
+    eraseDestroyed();
     Node* parent = node->parent_;
     auto& siblings = parent->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [node](auto& c) { return c.get() == node; });
@@ -219,17 +222,40 @@ void World::flushDestroys() {
                 destroyNow(n);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 destroyComponentNow(c);
-                std::erase_if(components_, [](Component* x) { return x->destroying_; });
-                std::erase_if(pendingStart_, [](Component* x) { return x->destroying_; });
+                eraseDestroyed();
                 auto& list = c->node_->components_;
                 std::erase_if(list, [c](auto& p) { return p.get() == c; });
             }
         }
     }
-    if (componentsDirty_) {
-        std::erase_if(components_, [](Component* c) { return c->destroying_; });
-        std::erase_if(pendingStart_, [](Component* c) { return c->destroying_; });
-        componentsDirty_ = false;
+    if (componentsDirty_) eraseDestroyed();
+    if (hookListsStale_) {
+        std::erase_if(updaters_, [](Component* c) { return !(c->hooks_ & Component::kUpdateHook); });
+        std::erase_if(fixedUpdaters_,
+                      [](Component* c) { return !(c->hooks_ & Component::kFixedUpdateHook); });
+        std::erase_if(lateUpdaters_, [](Component* c) { return !(c->hooks_ & Component::kLateUpdateHook); });
+        hookListsStale_ = false;
+    }
+}
+
+void World::eraseDestroyed() {
+    const auto gone = [](Component* c) { return c->destroying_; };
+    std::erase_if(components_, gone);
+    std::erase_if(pendingStart_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
+    componentsDirty_ = false;
+}
+
+template <uint8_t Hook, void (Component::*Fn)()>
+void World::runHook(std::vector<Component*>& list) {
+    // Index loop: a hook may add components, which join the end and are met in this same pass.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        // The components lie scattered in memory: fetch the next one while this one runs.
+        if (i + 1 < list.size()) __builtin_prefetch(list[i + 1]);
+        if (c->started_ && c->isActiveAndEnabled() && (c->hooks_ & Hook)) (c->*Fn)();
     }
 }
 
@@ -265,10 +291,7 @@ void World::runFixedStep() {
     // Whatever the previous step's callbacks spawned starts before it sees its first step.
     startPending();
     interpolation_.beforeStep();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
+    runHook<Component::kFixedUpdateHook, &Component::fixedUpdate>(fixedUpdaters_);
     for (auto& [t, s] : systems_) s->fixedStep(*this, time_.fixedDeltaTime_);
     interpolation_.afterStep();
     time_.inFixedStep_ = false;
@@ -309,16 +332,10 @@ void World::frame(double realDelta) {
     input_.sample(*this, time_.frameCount_);
 
     startPending();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
-    }
+    runHook<Component::kUpdateHook, &Component::update>(updaters_);
     scheduler_.resumeFrame();
     for (auto& [t, s] : systems_) s->frameUpdate(*this, time_.deltaTime_);
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runHook<Component::kLateUpdateHook, &Component::lateUpdate>(lateUpdaters_);
     // Drawn between the last two steps, put back at once: nothing after this sees the drawn pose.
     interpolation_.apply(static_cast<float>(time_.fixedAccumulator_ / time_.fixedDeltaTime_));
     for (auto& [t, s] : systems_) s->render(*this);

@@ -125,6 +125,11 @@ class World {
     void forEachComponent(auto&& fn);
     void runFixedStep();
     void flushDestroys();
+    // Drops destroyed components from every list that holds them.
+    void eraseDestroyed();
+    // Calls one per-frame hook on every started, active and enabled component that may have it.
+    template <uint8_t Hook, void (Component::*Fn)()>
+    void runHook(std::vector<Component*>& list);
 
     std::unique_ptr<Node> root_;
     Time time_;
@@ -140,6 +145,10 @@ class World {
     std::vector<Component*>
         components_;  // every live component, in creation order; null slots compacted later
     std::vector<Component*> pendingStart_;  // woken, not yet started
+    // The components that may have each per-frame hook, in creation order: most have none, and a type's base
+    // hook removes it from its list the first time it runs.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    bool hookListsStale_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     struct Timed {
         Ref<Node> node;

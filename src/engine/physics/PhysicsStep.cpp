@@ -76,6 +76,16 @@ void PhysicsSystem::Impl::syncCollidersFromNodes() {
     std::vector<BodyEntry*> reshaped;
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderEntry& e = *colliders[i];
+        // Most of these records and their nodes are cold: ask for the next ones while this one is compared.
+        if (i + 2 < colliders.size()) {
+            const char* far = reinterpret_cast<const char*>(colliders[i + 2].get());
+            __builtin_prefetch(far);
+            __builtin_prefetch(far + 64);
+            __builtin_prefetch(far + 128);
+            __builtin_prefetch(far + 192);
+        }
+        if (i + 1 < colliders.size())
+            for (const auto& link : colliders[i + 1]->chain) link.node->prefetchTransform();
         if (!e.placed) continue;
         Pose pose;
         const Chain chain = walkChain(e, pose);

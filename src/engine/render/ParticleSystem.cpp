@@ -161,6 +161,11 @@ void ParticleSystem::update() {
             if (!looping && time_ >= duration) emitting_ = false;
         }
     }
+    // A system at rest with nothing alive has nothing to move (most of a level's emitters, most frames).
+    if (particles_.empty()) {
+        if (playing_ && !emitting_) playing_ = false;
+        return;
+    }
     // Gravity acts along the world's down; in local space that is the node's own down direction.
     Vec3 g = Vec3(0, -9.81f * gravityModifier, 0);
     if (simulationSpace == SimulationSpace::Local) g = node().inverseTransformDirection(g);

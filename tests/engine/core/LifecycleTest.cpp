@@ -196,3 +196,163 @@ TEST(Lifecycle, AnExceptionFromAwakeIsALoadErrorAndLeavesNothingBuilt) {
     EXPECT_EQ(tw->root().childCount(), 0u);
     tw.step();
 }
+
+namespace {
+// Has update only by inheritance: the world must still call it.
+struct UpdatesInBase : Component {
+    void update() override { journal().push_back("base.update"); }
+};
+struct InheritsUpdate : UpdatesInBase {};
+// Only a late hook: its base update and fixedUpdate run once and are never asked for again.
+struct LateOnly : Component {
+    void lateUpdate() override { journal().push_back("late.lateUpdate"); }
+};
+struct Hookless : Component {};
+// Makes a newcomer in its first update and switches another component off in its second.
+struct Spawner : Component {
+    Component* victim = nullptr;
+    int frames = 0;
+    void update() override {
+        journal().push_back("spawner.update");
+        if (++frames == 1) node().addComponent<Recorder>("new");
+        if (frames == 2 && victim) victim->setEnabled(false);
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, PerFrameHooksFollowCreationOrderWhateverTheTypesHave) {
+    journal().clear();
+    test::TestWorld tw;
+    Node* n = tw->createNode("N");
+    n->addComponent<Hookless>();
+    n->addComponent<Recorder>("a");
+    n->addComponent<LateOnly>();
+    n->addComponent<InheritsUpdate>();
+    auto* spawner = n->addComponent<Spawner>();
+    n->addComponent<Hookless>();
+    spawner->victim = n->addComponent<Recorder>("b");
+    auto perFrame = [] {
+        std::vector<std::string> out;
+        for (auto& e : journal())
+            if (e.find("pdate") != std::string::npos) out.push_back(e);
+        return out;
+    };
+    tw.step(1, 0.02);
+    EXPECT_EQ(perFrame(), (std::vector<std::string>{"a.fixedUpdate", "b.fixedUpdate", "a.update",
+                                                    "base.update", "spawner.update", "b.update",
+                                                    "a.lateUpdate", "late.lateUpdate", "b.lateUpdate"}))
+        << "the newcomer made in an update waits for its start";
+    journal().clear();
+    tw.step(1, 0.02);
+    EXPECT_EQ(perFrame(), (std::vector<std::string>{"a.fixedUpdate", "b.fixedUpdate", "new.fixedUpdate",
+                                                    "a.update", "base.update", "spawner.update", "new.update",
+                                                    "a.lateUpdate", "late.lateUpdate", "new.lateUpdate"}))
+        << "b, switched off in this frame's update, is skipped from there on; the newcomer comes last";
+    spawner->victim->setEnabled(true);
+    journal().clear();
+    tw.step(1, 0.02);
+    EXPECT_EQ(perFrame(),
+              (std::vector<std::string>{"a.fixedUpdate", "b.fixedUpdate", "new.fixedUpdate", "a.update",
+                                        "base.update", "spawner.update", "b.update", "new.update",
+                                        "a.lateUpdate", "late.lateUpdate", "b.lateUpdate", "new.lateUpdate"}))
+        << "switched on again, b is back in its place";
+}
+
+namespace {
+// Notes what isActiveAndEnabled says of itself and of a peer inside its own hooks.
+struct Probe : Component {
+    Component* peer = nullptr;
+    std::string seen(const char* hook) const {
+        return std::string(hook) + (isActiveAndEnabled() ? "+" : "-") +
+               (peer ? (peer->isActiveAndEnabled() ? "+" : "-") : "");
+    }
+    void awake() override { journal().push_back(seen("awake")); }
+    void onEnable() override { journal().push_back(seen("onEnable")); }
+    void onDisable() override { journal().push_back(seen("onDisable")); }
+    void onDestroy() override { journal().push_back(seen("onDestroy")); }
+};
+
+struct ActiveCase {
+    const char* name;
+    void (*act)(test::TestWorld&, Node& parent, Node& node, Probe& probe);
+    bool expected;                   // isActiveAndEnabled afterwards
+    std::vector<std::string> hooks;  // what the probe saw (itself, then its peer on the same node)
+};
+
+const ActiveCase kActiveCases[] = {
+    {"Untouched", [](auto&, Node&, Node&, Probe&) {}, true, {}},
+    {"Disabled", [](auto&, Node&, Node&, Probe& p) { p.setEnabled(false); }, false, {"onDisable-+"}},
+    {"DisabledThenEnabled",
+     [](auto&, Node&, Node&, Probe& p) {
+         p.setEnabled(false);
+         p.setEnabled(true);
+     },
+     true,
+     {"onDisable-+", "onEnable++"}},
+    {"NodeInactive", [](auto&, Node&, Node& n, Probe&) { n.setActive(false); }, false, {"onDisable--"}},
+    {"ParentInactive", [](auto&, Node& p, Node&, Probe&) { p.setActive(false); }, false, {"onDisable--"}},
+    {"ParentInactiveThenActive",
+     [](auto&, Node& p, Node&, Probe&) {
+         p.setActive(false);
+         p.setActive(true);
+     },
+     true,
+     {"onDisable--", "onEnable++"}},
+    {"DisabledWhileInactiveThenActive",
+     [](auto&, Node& p, Node&, Probe& probe) {
+         p.setActive(false);
+         probe.setEnabled(false);
+         p.setActive(true);
+     },
+     false,
+     {"onDisable--"}},
+    {"NodeMovedUnderAnInactiveParent",
+     [](test::TestWorld& tw, Node&, Node& n, Probe&) {
+         Node* off = tw->createNode("Off");
+         off->setActive(false);
+         n.setParent(off);
+     },
+     false,
+     {"onDisable--"}},
+};
+
+class ActiveAndEnabled : public ::testing::TestWithParam<ActiveCase> {};
+}  // namespace
+
+TEST_P(ActiveAndEnabled, FollowsEveryChangeAndIsCurrentInsideHooks) {
+    const ActiveCase& c = GetParam();
+    test::TestWorld tw;
+    Node* parent = tw->createNode("Parent");
+    Node* node = tw->createNode("Node", parent);
+    journal().clear();
+    auto* probe = node->addComponent<Probe>();
+    auto* peer = node->addComponent<Recorder>("peer");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake+", "onEnable+", "peer.awake", "peer.onEnable"}))
+        << "a component is active from its own awake on";
+    probe->peer = peer;
+    tw.step();
+    journal().clear();
+    c.act(tw, *parent, *node, *probe);
+    std::vector<std::string> seen;
+    for (auto& e : journal())
+        if (e.find('.') == std::string::npos) seen.push_back(e);
+    EXPECT_EQ(seen, c.hooks);
+    EXPECT_EQ(probe->isActiveAndEnabled(), c.expected);
+    EXPECT_EQ(peer->isActiveAndEnabled(), node->activeInHierarchy());
+    journal().clear();
+    tw.step();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "peer.update"),
+              node->activeInHierarchy() ? 1 : 0);
+    journal().clear();
+    tw->destroy(node);
+    tw.step();
+    for (auto& e : journal()) {
+        if (e.find('.') != std::string::npos) continue;  // the peer's own notes
+        EXPECT_EQ(e[e.find_first_of("+-")], '-') << e << ": a component being destroyed is not active";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, ActiveAndEnabled, ::testing::ValuesIn(kActiveCases),
+                         [](const ::testing::TestParamInfo<ActiveCase>& p) {
+                             return std::string(p.param.name);
+                         });
