@@ -949,6 +949,19 @@ void Raster::weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* we
 
 namespace {
 
+// The frame's pixels a glow or the UI blends into were last touched long enough before to have left the
+// nearer caches, and each frame row lies a page or more from the one above, where the processor's own
+// prefetching does not follow a shape down: asking for a row's cache lines a few rows ahead lets those
+// fetches overlap the blending of the rows above instead of each row waiting for its first lines.
+constexpr int kPrefetchRowsAhead = 2;
+
+inline void prefetchPixels(const uint32_t* p, int n) {
+    const char* b = reinterpret_cast<const char*>(p);
+    const char* e = reinterpret_cast<const char*>(p + n);
+    for (; b < e; b += 64) __builtin_prefetch(b, 1, 3);
+    __builtin_prefetch(e - 1, 1, 3);
+}
+
 // The mist's density at t across its height (0 the upper edge, 1 the lower): rising smoothly to full a third
 // of the way down, thinning smoothly to nothing at the bottom. Written once for four columns and once for
 // one, with the same arithmetic, so a column looks the same wherever a row's groups of four fall.
@@ -1171,8 +1184,7 @@ GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m
 template <bool Add>
 GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0, int cx1, float cx, float cy,
                          float r2, uint32_t rgb, float invR, float full) {
-    constexpr int kAhead = 2;
-    const int aheadTo = y1 - y0 >= 24 ? y1 - kAhead : y0;
+    const int aheadTo = y1 - y0 >= 24 ? y1 - kPrefetchRowsAhead : y0;
     const __m256 vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 vcx = _mm256_set1_ps(cx), half = _mm256_set1_ps(0.5f);
     const __m256i src = widen8(rgb), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1199,9 +1211,7 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
             const int n = xe[k] - xs[k];
             if (n <= 0) continue;
             uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
-            if (y + k < aheadTo)
-                for (int j = 0; j < n + 15; j += 16)
-                    _mm_prefetch(reinterpret_cast<const char*>(p + kAhead * pitch + j), _MM_HINT_T0);
+            if (y + k < aheadTo) prefetchPixels(p + kPrefetchRowsAhead * pitch, n);
             __m128 dx = _mm_add_ps(_mm_set1_ps(dx0[k]), _mm_setr_ps(0, 1, 2, 3));
             const int i = glowRowWide<Add>(p, n, rgb, dx, dy2[k], invR, full);
             if (i < n) glowRestWide<Add>(p, i, n - i, dx, src, dx0[k], _mm256_set1_ps(dy2[k]), vinv, vfull);
@@ -1432,19 +1442,6 @@ void splitIntoRuns(int n, ClassOf&& cls, Emit&& emit) {
         x = e;
     }
     flush();
-}
-
-// The frame's pixels the UI blends into were last touched by the 3D pass, long enough before to have left
-// the nearer caches, and each frame row lies a page or more from the one above, where the processor's own
-// prefetching does not follow a shape down: asking for a row's cache lines a few rows ahead lets those
-// fetches overlap the blending of the rows above instead of each row waiting for its first lines.
-constexpr int kPrefetchRowsAhead = 2;
-
-inline void prefetchPixels(const uint32_t* p, int n) {
-    const char* b = reinterpret_cast<const char*>(p);
-    const char* e = reinterpret_cast<const char*>(p + n);
-    for (; b < e; b += 64) __builtin_prefetch(b, 1, 3);
-    __builtin_prefetch(e - 1, 1, 3);
 }
 
 inline uint32_t tintTexel(uint32_t texel, SDL_Color tint) {

@@ -63,6 +63,16 @@ SDL_Color colour(std::mt19937& rng, bool anyAlpha = true) {
     return {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(anyAlpha ? rng() % 256 : 255)};
 }
 
+// Texels of any colour, a quarter of them clear, a quarter opaque and the rest of any alpha.
+RasterImage randomImage(std::mt19937& rng, int w, int h) {
+    RasterImage image(w, h);
+    for (uint32_t& p : image.pixels) {
+        const uint32_t k = rng() % 4;
+        p = (rng() & 0xFFFFFFu) | ((k == 0 ? 0u : k == 1 ? 255u : rng() % 256) << 24);
+    }
+    return image;
+}
+
 float within(std::mt19937& rng, float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng);
 }
@@ -159,11 +169,7 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
              std::mt19937 rng(6);
              for (int i = 0; i < 60; ++i) {
                  const int w = 1 + static_cast<int>(rng() % 70), h = 1 + static_cast<int>(rng() % 30);
-                 RasterImage image(w, h);
-                 for (uint32_t& p : image.pixels) {
-                     const uint32_t k = rng() % 4;
-                     p = (rng() & 0xFFFFFFu) | ((k == 0 ? 0u : k == 1 ? 255u : rng() % 256) << 24);
-                 }
+                 const RasterImage image = randomImage(rng, w, h);
                  const int dw = i % 3 == 0 ? w * 2 + 1 : w, dh = i % 3 == 0 ? h * 3 : h;
                  const SDL_Color tint = i % 2 ? SDL_Color{255, 255, 255, uint8_t(rng())} : colour(rng);
                  r.blit(image, SDL_Rect{0, 0, w, h},
@@ -189,11 +195,7 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
              std::mt19937 rng(8);
              for (int i = 0; i < 40; ++i) {
                  const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 20);
-                 RasterImage image(w, h);
-                 for (uint32_t& p : image.pixels) {
-                     const uint32_t k = rng() % 4;
-                     p = (rng() & 0xFFFFFFu) | ((k == 0 ? 0u : k == 1 ? 255u : rng() % 256) << 24);
-                 }
+                 const RasterImage image = randomImage(rng, w, h);
                  const ImageRuns runs(image);
                  const SDL_Color tint = i % 2 ? SDL_Color{255, 255, 255, uint8_t(rng())} : colour(rng);
                  r.blitRuns(image, runs, SDL_Rect{0, 0, w, h},
