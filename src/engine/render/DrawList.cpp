@@ -322,6 +322,7 @@ void DrawList::submit(Raster& target) {
     coverage_.reset(clip_);
     if (occlusion_) {
         for (size_t k = order_.size(); k-- > 0;) {
+            prefetchForPlan(k);
             const auto i = static_cast<uint32_t>(order_[k]);
             planItem(items_[i], plans_[i]);
             hidden_ += plans_[i].shown == Shown::Hidden;
@@ -354,6 +355,21 @@ void DrawList::submit(Raster& target) {
     }
 }
 
+inline void DrawList::prefetchForPlan(size_t k) const {
+    // The walk goes by depth, so the items and what they point at come from all over their lists, and after
+    // the sleep between frames from memory: the item a few steps on is asked for now, and the vertices or
+    // rectangle of one nearer still, whose item was asked for a few steps ago.
+    constexpr size_t kItemsAhead = 16, kDataAhead = 8;
+    if (k >= kItemsAhead) __builtin_prefetch(&items_[static_cast<uint32_t>(order_[k - kItemsAhead])]);
+    if (k < kDataAhead) return;
+    const Item& ahead = items_[static_cast<uint32_t>(order_[k - kDataAhead])];
+    if (ahead.kind == Kind::Polygon) {
+        __builtin_prefetch(&vertices_[ahead.first]);
+        __builtin_prefetch(&vertices_[ahead.first + ahead.count - 1u]);
+    } else if (ahead.kind == Kind::Rect)
+        __builtin_prefetch(&rectList_[ahead.first]);
+}
+
 inline void DrawList::mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount) {
     const size_t rowCount = pieces_.size() - rowFirst;
     bool same = rowCount == prevCount && rowCount > 0;
@@ -381,21 +397,26 @@ void DrawList::planItem(const Item& it, Plan& plan) {
         bool opaque = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && rd.c.a == 255);
         opaque = opaque && r.w * r.h >= kSmallRect;
         if (!coverage_.mayCover(r)) {
-            if (opaque)
-                for (int y = r.y; y < r.y + r.h; ++y) coverage_.add(y, r.x, r.x + r.w);
+            if (opaque) coverage_.addRect(r.y, r.y + r.h, r.x, r.x + r.w);
             return;
         }
         bool partial = false;
-        size_t prevFirst = pieces_.size(), prevCount = 0;
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            const size_t rowFirst = pieces_.size();
-            coverage_.forEachGap(y, r.x, r.x + r.w, [&](int a, int b) {
+        size_t rowFirst = pieces_.size(), prevFirst = rowFirst, prevCount = 0;
+        coverage_.planRect(
+            r.y, r.y + r.h, r.x, r.x + r.w, opaque,
+            [&](int y, int a, int b) {
                 pieces_.push_back({a, y, b - a, 1});
+            },
+            [&](int, bool sameAsAbove) {
+                if (sameAsAbove) {
+                    // The row above's pieces reach down over this one too.
+                    for (size_t k = 0; k < prevCount; ++k) ++pieces_[prevFirst + k].h;
+                    return;
+                }
+                partial = partial || pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != r.w;
+                mergeRowPieces(rowFirst, prevFirst, prevCount);
+                rowFirst = pieces_.size();
             });
-            partial = partial || pieces_.size() - rowFirst != 1 || pieces_[rowFirst].w != r.w;
-            mergeRowPieces(rowFirst, prevFirst, prevCount);
-            if (opaque) coverage_.add(y, r.x, r.x + r.w);
-        }
         plan.count = static_cast<uint32_t>(pieces_.size() - plan.first);
         if (!partial) pieces_.resize(plan.first);
         plan.shown = !partial ? Shown::Whole : plan.count == 0 ? Shown::Hidden : Shown::Pieces;

@@ -71,6 +71,8 @@ class DrawList {
     static SDL_Color toColor(const Vec4& c);
     void sortItems();
     void planItem(const Item& it, Plan& plan);
+    // Asks for the memory the planning walk will read a few items after the k-th of order_.
+    void prefetchForPlan(size_t k) const;
     // The pieces of a row just pushed from rowFirst on extend the row above's downwards when they are the
     // same runs (and are dropped); otherwise they become the ones the next row is compared with.
     void mergeRowPieces(size_t rowFirst, size_t& prevFirst, size_t& prevCount);

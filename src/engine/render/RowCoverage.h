@@ -5,6 +5,7 @@
 //
 // Each row keeps a few disjoint runs. When a row would need more, its shortest run is forgotten: the coverage
 // only ever understates what is covered, so nothing that shows is skipped.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,18 @@ class RowCoverage {
     // Calls f(a, b) for each uncovered run [a, b) of [x0, x1) in row y, left to right.
     template <class F>
     void forEachGap(int y, int x0, int x1, F&& f) const;
+    // Plans the rectangle [x0, x1) x [y0, y1) top to bottom: for each row y calls gap(y, a, b) for its
+    // uncovered runs, left to right, and then rowDone(y, sameAsAbove); with fill, the row then counts as
+    // covered. A row covered just as the row above was is not walked: sameAsAbove says its gaps are the ones
+    // of the row above (gap is not called for it) and, with fill, it takes the row above's new runs. The
+    // walls and ground of a side view cover long stacks of rows alike, and such a row costs a comparison.
+    template <class Gap, class RowDone>
+    void planRect(int y0, int y1, int x0, int x1, bool fill, Gap&& gap, RowDone&& rowDone);
+    // The rectangle [x0, x1) x [y0, y1) counts as covered.
+    void addRect(int y0, int y1, int x0, int x1) {
+        planRect(
+            y0, y1, x0, x1, true, [](int, int, int) {}, [](int, bool) {});
+    }
     // Whether anything within r may be covered: false when r lies clear of all that is.
     bool mayCover(const SDL_Rect& r) const {
         return r.x < bx1_ && r.x + r.w > bx0_ && r.y < by1_ && r.y + r.h > by0_;
@@ -63,6 +76,12 @@ class RowCoverage {
         uint8_t n = 0;
         std::array<int32_t, kRuns> lo{}, hi{};  // sorted, disjoint and not touching
     };
+    static bool sameRuns(const Row& a, const Row& b) {
+        if (a.n != b.n) return false;
+        for (int k = 0; k < a.n; ++k)
+            if (a.lo[k] != b.lo[k] || a.hi[k] != b.hi[k]) return false;
+        return true;
+    }
     bool inside(int y) const {
         return y >= area_.y && y < area_.y + area_.h;
     }
@@ -91,6 +110,44 @@ void RowCoverage::forEachGap(int y, int x0, int x1, F&& f) const {
         at = r.hi[k];
     }
     if (at < x1) f(at, x1);
+}
+
+template <class Gap, class RowDone>
+void RowCoverage::planRect(int y0, int y1, int x0, int x1, bool fill, Gap&& gap, RowDone&& rowDone) {
+    // The row above as it was before this rectangle, and whether the rectangle added to it.
+    Row above;
+    bool haveAbove = false, aboveAdded = false;
+    // Only the part within the area is ever covered.
+    const bool reaches = std::max(x0, area_.x) < std::min(x1, area_.x + area_.w);
+    for (int y = y0; y < y1; ++y) {
+        if (!inside(y) || x1 <= x0) {
+            forEachGap(y, x0, x1, [&](int a, int b) { gap(y, a, b); });
+            rowDone(y, false);
+            haveAbove = false;
+            continue;
+        }
+        Row& r = rows_[static_cast<size_t>(y - area_.y)];
+        if (haveAbove && sameRuns(r, above)) {
+            rowDone(y, true);
+            if (aboveAdded) {
+                // The same runs with the same span added give the same runs; the bounds already reach the
+                // row above.
+                r = rows_[static_cast<size_t>(y - 1 - area_.y)];
+                by1_ = std::max(by1_, y + 1);
+            }
+            continue;
+        }
+        above = r;
+        haveAbove = true;
+        bool open = false;
+        forEachGap(y, x0, x1, [&](int a, int b) {
+            open = true;
+            gap(y, a, b);
+        });
+        rowDone(y, false);
+        aboveAdded = fill && open && reaches;
+        if (aboveAdded) addUncovered(y, x0, x1);
+    }
 }
 
 }  // namespace gloam

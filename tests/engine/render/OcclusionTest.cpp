@@ -209,6 +209,60 @@ TEST(Occlusion, RowCoverageMergesRunsAndOnlyEverUnderstates) {
     EXPECT_EQ(gaps(0, 0, 10), (std::vector<std::pair<int, int>>{{5, 10}}));
 }
 
+TEST(Occlusion, RowCoveragePlansRectanglesAsRowByRowAddingDoes) {
+    // Stacks of rows covered alike (walked once, then taken over) broken by rows covered otherwise, rows
+    // with no room for another run, and rectangles reaching past the area: the gaps reported and the coverage
+    // left must be those of asking and adding row after row.
+    using Gaps = std::vector<std::pair<int, int>>;
+    auto rowGaps = [](const RowCoverage& c, int y, int x0, int x1) {
+        Gaps g;
+        c.forEachGap(y, x0, x1, [&](int a, int b) { g.emplace_back(a, b); });
+        return g;
+    };
+    constexpr int w = 120, h = 40;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> px(-10, w + 10), py(-5, h + 5), tall(0, 12);
+        RowCoverage planned, added;
+        planned.reset(SDL_Rect{0, 0, w, h});
+        added.reset(SDL_Rect{0, 0, w, h});
+        for (int r = 0; r < 40; ++r) {
+            int x0 = px(rng), x1 = px(rng);
+            if (x1 < x0) std::swap(x0, x1);
+            const int y0 = py(rng), y1 = y0 + tall(rng) * (r % 3 == 0 ? 3 : 1);
+            const bool fill = r % 4 != 3;
+            std::vector<Gaps> want, got;
+            std::vector<bool> same;
+            for (int y = y0; y < y1; ++y) {
+                want.push_back(rowGaps(added, y, x0, x1));
+                if (fill) added.add(y, x0, x1);
+            }
+            planned.planRect(
+                y0, y1, x0, x1, fill,
+                [&](int y, int a, int b) {
+                    if (got.size() <= static_cast<size_t>(y - y0))
+                        got.resize(static_cast<size_t>(y - y0 + 1));
+                    got[static_cast<size_t>(y - y0)].emplace_back(a, b);
+                },
+                [&](int y, bool sameAsAbove) {
+                    got.resize(static_cast<size_t>(y - y0 + 1));
+                    if (sameAsAbove) {
+                        ASSERT_GE(got.size(), 2u) << "the first row has no row above";
+                        got.back() = got[got.size() - 2];
+                    }
+                    same.push_back(sameAsAbove);
+                });
+            EXPECT_EQ(got, want) << "rectangle " << r;
+            EXPECT_EQ(same.size(), static_cast<size_t>(std::max(0, y1 - y0)));
+            for (int y = -1; y <= h; ++y)
+                EXPECT_EQ(rowGaps(planned, y, -5, w + 5), rowGaps(added, y, -5, w + 5));
+            for (int y = 0; y < h; y += 7)
+                EXPECT_EQ(planned.mayCover(SDL_Rect{0, y, w, 7}), added.mayCover(SDL_Rect{0, y, w, 7}));
+        }
+    }
+}
+
 TEST_F(RenderFixture, ABoxWhollyBehindANearerOneIsNotDrawn) {
     tw.load(
         scene({cameraNode(true, {{"clearFlags", "Skybox"}}), boxNode("Far", {-3, 0, 0}, "materials/test_red"),
