@@ -359,7 +359,7 @@ inline void DrawList::prefetchForPlan(size_t k) const {
     // The walk goes by depth, so the items and what they point at come from all over their lists, and after
     // the sleep between frames from memory: the item a few steps on is asked for now, and the vertices or
     // rectangle of one nearer still, whose item was asked for a few steps ago.
-    constexpr size_t kItemsAhead = 16, kDataAhead = 8;
+    constexpr size_t kItemsAhead = 40, kDataAhead = 20;
     if (k >= kItemsAhead) __builtin_prefetch(&items_[static_cast<uint32_t>(order_[k - kItemsAhead])]);
     if (k < kDataAhead) return;
     const Item& ahead = items_[static_cast<uint32_t>(order_[k - kDataAhead])];
