@@ -1648,6 +1648,30 @@ ImageRuns::ImageRuns(const RasterImage& image) : width(image.width), height(imag
     rows.push_back(static_cast<uint32_t>(runs.size()));
 }
 
+namespace {
+
+// The frame rows the UI's shapes blend are asked for this many rows ahead: a row of a round control is done
+// long before its first lines would come from memory when asked for only a row or two ahead.
+constexpr int kShapeRowsAhead = 4;
+
+// The weight of each coverage byte at an alpha, as cover() works it out pixel by pixel. The UI draws in few
+// alphas (its controls', its texts'), so the tables of the last few are kept instead of made for every shape.
+const uint16_t* coverageWeights(uint8_t alpha) {
+    constexpr size_t kKept = 4;
+    thread_local std::array<std::array<uint16_t, 256>, kKept> tables;
+    thread_local std::array<int, kKept> alphaOf{-1, -1, -1, -1};
+    thread_local size_t next = 0;
+    for (size_t i = 0; i < kKept; ++i)
+        if (alphaOf[i] == alpha) return tables[i].data();
+    const size_t slot = next;
+    next = (next + 1) % kKept;
+    for (uint32_t k = 0; k < 256; ++k) tables[slot][k] = static_cast<uint16_t>(weight(k * alpha / 255));
+    alphaOf[slot] = alpha;
+    return tables[slot].data();
+}
+
+}  // namespace
+
 void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c) {
     if (shape.empty() || c.a == 0 || !valid() || shape.rows.size() != static_cast<size_t>(shape.height) + 1)
         return;
@@ -1655,12 +1679,10 @@ void Raster::coverRuns(const CoverageRuns& shape, int left, int top, SDL_Color c
     const int y0 = std::max(top, clip_.y), y1 = std::min(top + shape.height, clip_.y + clip_.h);
     if (y1 <= y0 || left >= cx1 || left + shape.width <= cx0) return;
     const uint32_t rgb = packRgb(c), solid = weight(c.a);
-    // The weight of each coverage at this colour's alpha, as cover() works it out pixel by pixel.
-    std::array<uint16_t, 256> weightOf;
-    for (uint32_t k = 0; k < 256; ++k) weightOf[k] = static_cast<uint16_t>(weight(k * c.a / 255));
+    const uint16_t* weightOf = coverageWeights(c.a);
     for (int y = y0; y < y1; ++y) {
         const size_t row = static_cast<size_t>(y - top);
-        if (const int ahead = y + kPrefetchRowsAhead; ahead < y1) {
+        if (const int ahead = y + kShapeRowsAhead; ahead < y1) {
             const size_t r = static_cast<size_t>(ahead - top);
             if (shape.rows[r] < shape.rows[r + 1]) {
                 const CoverageRuns::Run& first = shape.runs[shape.rows[r]];

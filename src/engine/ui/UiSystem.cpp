@@ -49,6 +49,10 @@ void deliver(Node* target, Fn&& fn) {
 }
 
 void visit(const Node& n, const UiFrame& f, float scale, bool isRoot, std::vector<UiDrawItem>& out) {
+    // The tree's nodes and components lie all over the heap and have left the caches since the last frame:
+    // asking for this node's components and its children up front lets those fetches overlap.
+    for (auto& c : n.components()) __builtin_prefetch(c.get());
+    for (auto& child : n.children()) child->prefetchTransform();
     if (!isRoot)
         if (const auto* nested = n.getComponent<Canvas>(); nested && !nested->enabled()) return;
     for (auto& c : n.components())

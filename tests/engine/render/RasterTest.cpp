@@ -550,7 +550,9 @@ TEST(Raster, CoverageRunsDrawTheSamePixelsAsTheirCoverageImage) {
         for (size_t i = 0; i < coverage.size(); ++i)
             image.pixels[i] = (uint32_t(coverage[i]) << 24) | 0xFFFFFF;
         const CoverageRuns runs(coverage.data(), shape.w, shape.h);
-        for (const uint8_t alpha : {uint8_t(255), uint8_t(153), uint8_t(1)})
+        // More alphas in turn than the drawing keeps weight tables for, then earlier ones again.
+        for (const uint8_t alpha : {uint8_t(255), uint8_t(153), uint8_t(1), uint8_t(200), uint8_t(77),
+                                    uint8_t(30), uint8_t(153), uint8_t(255)})
             for (const SDL_Point at : {SDL_Point{3, 2}, SDL_Point{-4, -3}, SDL_Point{40, 30}}) {
                 RasterBuffer before(50, 45), after(50, 45);
                 varyingBackground(before.raster());
