@@ -110,8 +110,12 @@ void controlsSetup::showOnscreenControls() {
 
 void controlsSetup::update() {
     showOnscreenControls();
-    const AppEvents& app = appEvents(world());
-    if (app.focusLost || app.gamepadDisconnected) pauseOnInterruption();
+    const size_t backends = world().input().backends().size();
+    if (!app_ || backends != appBackends_) {
+        app_ = &appEvents(world());
+        appBackends_ = backends;
+    }
+    if (app_->focusLost || app_->gamepadDisconnected) pauseOnInterruption();
 }
 
 void controlsSetup::pauseOnInterruption() {

@@ -36,6 +36,8 @@ class Layers {
     LayerMask defaultRaycastMask() const;
     bool collides(int a, int b) const;
     void setCollision(int a, int b, bool collide);
+    // Per layer, the bits of the layers it collides with (symmetric).
+    const std::array<uint32_t, 32>& collisionRows() const { return collides_; }
 
   private:
     std::array<std::string, 32> names_;

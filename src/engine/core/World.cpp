@@ -251,10 +251,13 @@ void World::eraseDestroyed() {
 template <uint8_t Hook, void (Component::*Fn)()>
 void World::runHook(std::vector<Component*>& list) {
     // Index loop: a hook may add components, which join the end and are met in this same pass.
+    // The components lie scattered in memory and most hooks are short: ask for a few ahead, so their
+    // fetches overlap instead of each one waiting in turn.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < std::min(kAhead, list.size()); ++i) __builtin_prefetch(list[i]);
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        // The components lie scattered in memory: fetch the next one while this one runs.
-        if (i + 1 < list.size()) __builtin_prefetch(list[i + 1]);
+        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
         if (c->started_ && c->isActiveAndEnabled() && (c->hooks_ & Hook)) (c->*Fn)();
     }
 }

@@ -128,6 +128,10 @@ struct BodyEntry {
     Vec3 com{0.0f};  // centre of mass from the node's origin, in the node's rotated frame, world units
     Pose nodePose;   // the node's world pose as last applied to or written from the body
     Pose current;    // the node's world pose measured at the start of this step
+    // The body transform the riding triggers were last placed from; they are placed again when it or one of
+    // their own poses (triggersStale) changes.
+    btTransform followed;
+    bool triggersStale = true;
     Vec3 preStepVelocity{0.0f};
     btTransform preStepTransform;
     int depth = 0;

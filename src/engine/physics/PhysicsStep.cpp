@@ -1,6 +1,7 @@
 // One physics step: nodes to bodies, Bullet's step, bodies to nodes, contacts.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -111,6 +112,7 @@ void PhysicsSystem::Impl::syncCollidersFromNodes() {
         }
         if (chain == Chain::Unchanged || pose == e.pose) continue;
         e.pose = pose;
+        if (e.owner && e.object) e.owner->triggersStale = true;  // a trigger moved on its body
         if (e.object && !e.owner) {
             btCollisionObject& o = *e.object;
             btVector3 mn, mx, mn2, mx2;
@@ -142,6 +144,11 @@ void PhysicsSystem::Impl::syncCollidersFromNodes() {
 void PhysicsSystem::Impl::followBody(BodyEntry& b) {
     if (b.triggers.empty()) return;
     const btTransform& t = b.body->getWorldTransform();
+    // Most bodies with triggers stand still or were not moved between two calls: their triggers are already
+    // where they would be put. Compared bit for bit, so even a zero changing its sign places them again.
+    if (!b.triggersStale && std::memcmp(&t, &b.followed, sizeof t) == 0) return;
+    b.followed = t;
+    b.triggersStale = false;
     const Quat rot = toQuat(t.getRotation());
     const Vec3 nodePos = toVec(t.getOrigin()) - rot * b.com;
     for (ColliderEntry* e : b.triggers) {

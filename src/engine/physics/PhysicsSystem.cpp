@@ -141,11 +141,8 @@ PhysicsSystem::Impl::~Impl() {
 }
 
 void PhysicsSystem::Impl::refreshLayerRows() {
-    std::array<uint32_t, 32> rows{};
-    const Layers& layers = world.layers();
-    for (int a = 0; a < 32; ++a)
-        for (int b = 0; b < 32; ++b)
-            if (layers.collides(a, b)) rows[a] |= 1u << b;
+    // Checked every step: game code may change the matrix at any time.
+    const std::array<uint32_t, 32>& rows = world.layers().collisionRows();
     if (rows == layerRows) return;
     layerRows = rows;
     for (auto& e : colliders) {
@@ -208,7 +205,10 @@ void PhysicsSystem::Impl::place(ColliderEntry& e) {
         owner->solids.push_back(&e);
         owner->compoundDirty = true;
     } else {
-        if (owner) owner->triggers.push_back(&e);
+        if (owner) {
+            owner->triggers.push_back(&e);
+            owner->triggersStale = true;
+        }
         createOwnObject(e);
     }
     e.placed = true;
@@ -310,6 +310,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyEntry& b) {
     const Quat rot = toQuat(t.getRotation());
     const Vec3 nodePos = toVec(t.getOrigin()) - rot * b.com;
     b.com = com;
+    b.triggersStale = true;  // they are placed from the node's origin, which com leads to
     t.setOrigin(toBt(nodePos + rot * com));
 
     if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())

@@ -126,6 +126,40 @@ TEST(PhysicsContacts, TriggerRidingOnAKinematicBodyFindsSceneryAndTellsTheBody) 
     EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
 }
 
+TEST(PhysicsContacts, TriggerMovedOnABodyThatStandsStillGoesWithIt) {
+    // The body itself does not move between the steps; only its trigger child does, and the ray grid and
+    // the contacts must both see the trigger at its new place.
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"kinematic", R"({"type": "Rigidbody", "isKinematic": true})"},
+        {"asleep on the floor", R"({"type": "Rigidbody"}, {"type": "BoxCollider"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w(std::string("[") + kFloor + R"(,
+          {"name": "Post", "position": [0, 0.5, 3], "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
+          {"name": "Boss", "position": [0, 0.5, 0], "components": [)" +
+                       c.body + R"(],
+           "children": [{"name": "Reach", "position": [0, 0, -2],
+                         "components": [{"type": "SphereCollider", "radius": 0.4, "isTrigger": true}]}]}])");
+        w.steps(60);  // long enough for a dynamic body to fall asleep
+        Node* boss = w.find("/Boss");
+        const Vec3 resting = boss->position();
+        ASSERT_TRUE(ContactProbe::journal().empty());
+        w.find("/Boss/Reach")->setLocalPosition(Vec3(0, 0, 3));
+        w.steps(2);
+        EXPECT_EQ(ContactProbe::journal(), std::vector<std::string>{"Post enter Reach"});
+        auto hit =
+            w.physics().raycast(Vec3(0, 5, -2), Vec3(0, -1, 0), 20, std::nullopt, QueryTriggers::Collide);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->node().name(), "Floor") << "the zone left its old place";
+        EXPECT_EQ(boss->position(), resting) << "the body stood still throughout";
+    }
+}
+
 TEST(PhysicsContacts, TwoBodiesMeetingBothHearTheCollision) {
     PhysicsWorld w(R"([
       {"name": "A", "position": [0, 0, -2], "components": [{"type": "SphereCollider"},
