@@ -1084,6 +1084,45 @@ GLOAM_WIDE inline void blendLightPairs(uint32_t* q, __m256i src, __m256i w) {
                                         blendLightHalf(_mm256_unpackhi_epi8(y, zero), src, p57)));
 }
 
+// Eight pixels by weights 0..256, one in each 32-bit lane, with the colour split as srcRb (its red and
+// blue bytes, each in a 16-bit half) and srcGa (green and alpha): each pixel's channels are worked on where
+// they lie, two to a lane, instead of being unpacked to 16 bits and packed again, so no byte shuffles take
+// turns on the one port they share. A channel comes out as blendOct's and addOct's do, bit for bit.
+GLOAM_WIDE inline __m256i bothHalves(__m256i w32) {
+    return _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+}
+
+// Added: src * w / 256 rounded down per channel, at most 255, so it stays in its byte's half.
+GLOAM_WIDE inline __m256i addChannelsOct(__m256i d, __m256i srcRb, __m256i srcGa, __m256i w32) {
+    const __m256i w = bothHalves(w32);
+    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(srcRb, w), 8);
+    const __m256i ga =
+        _mm256_and_si256(_mm256_mullo_epi16(srcGa, w), _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm256_adds_epu8(d, _mm256_or_si256(rb, ga));
+}
+
+// Blended: (src * w + d * (256 - w)) / 256 rounded down per channel; neither the sum nor its parts pass
+// 65280, so each fits its 16-bit half.
+GLOAM_WIDE inline __m256i blendChannelsOct(__m256i d, __m256i srcRb, __m256i srcGa, __m256i w32) {
+    const __m256i w = bothHalves(w32), keep = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i rb = _mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), ga = _mm256_srli_epi16(d, 8);
+    const __m256i rb2 =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(srcRb, w), _mm256_mullo_epi16(rb, keep)), 8);
+    const __m256i ga2 =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(srcGa, w), _mm256_mullo_epi16(ga, keep)),
+                         _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm256_or_si256(rb2, ga2);
+}
+
+// Blended at weights below 128 by the shorter sum blendLightHalf uses: d + (src - d) * w / 256.
+GLOAM_WIDE inline __m256i blendLightOct(__m256i d, __m256i srcRb, __m256i srcGa, __m256i w32) {
+    const __m256i w = bothHalves(_mm256_slli_epi32(w32, 8));
+    const __m256i rb = _mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), ga = _mm256_srli_epi16(d, 8);
+    const __m256i rb2 = _mm256_add_epi16(rb, _mm256_mulhi_epi16(_mm256_sub_epi16(srcRb, rb), w));
+    const __m256i ga2 = _mm256_add_epi16(ga, _mm256_mulhi_epi16(_mm256_sub_epi16(srcGa, ga), w));
+    return _mm256_or_si256(rb2, _mm256_slli_epi16(ga2, 8));
+}
+
 // How a mist row's pixels take its colour: added, blended, or blended at weights below 128 (thin mist,
 // as all of it is) by the shorter sum.
 enum class MistBlend { Add, Blend, Light };
@@ -1091,10 +1130,13 @@ enum class MistBlend { Add, Blend, Light };
 // The pairs of a mist row, eight at a time while sixteen columns remain; gives the pairs done. Groups
 // whose upper edge lies at or below the row in every pair (t <= 0: no mist there) are passed over before
 // their weights are worked out. The rest are blended without a look at their weights, which leave a pixel as
-// it was where they are zero: a test at the end of their long sum would guess wrong too often.
+// it was where they are zero: a test at the end of their long sum would guess wrong too often. Unless ahead
+// is null, each group drawn asks for its line of the row ahead points into (see kPrefetchRowsAhead): a mist
+// row is long, but the next starts a page or more away, where the processor's own prefetching starts over
+// and would wait for the row's first lines.
 template <MistBlend How>
 GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, const float* edge,
-                              const float* scale, const float* density) {
+                              const float* scale, const float* density, const uint32_t* ahead) {
     const __m256 vy = _mm256_set1_ps(yc);
     const __m256i src = widen8(rgb);
     // Each pair's weight over both of its columns: pairs 0-3 for the first eight columns, 4-7 the next.
@@ -1107,6 +1149,7 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
         const __m256 t = _mm256_mul_ps(_mm256_sub_ps(vy, e), _mm256_loadu_ps(scale + i));
         const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(mistDensity8(t), _mm256_loadu_ps(density + i)));
         uint32_t* q = row + 2 * i;
+        if (ahead) __builtin_prefetch(ahead + 2 * i, 1, 3);
         if constexpr (How == MistBlend::Light) {
             blendLightPairs(q, src, w);
         } else {
@@ -1121,16 +1164,25 @@ GLOAM_WIDE size_t mistRowWide(uint32_t* row, size_t n, uint32_t rgb, float yc, c
     return i;
 }
 
+// A glow's eight pixels toward its colour by their weights (0..256), each pixel's channels kept in place; a
+// glow fainter than half (light: no weight reaches 128) blends by the shorter sum.
+template <bool Add>
+GLOAM_WIDE inline __m256i glowBlendOct(__m256i d, uint32_t rgb, __m256i w, bool light) {
+    const __m256i rb = _mm256_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu)),
+                  ga = _mm256_set1_epi32(static_cast<int>((rgb >> 8) & 0x00FF00FFu));
+    if (Add) return addChannelsOct(d, rb, ga, w);
+    return light ? blendLightOct(d, rb, ga, w) : blendChannelsOct(d, rb, ga, w);
+}
+
 // A glow's row: dx holds the four-pixel kernel's distances across, which it steps by four from one group to
 // the next; this keeps that very sequence of roundings (the second half of eight is the first plus four)
 // and leaves dx where the four-pixel loop goes on from.
 template <bool Add>
 GLOAM_WIDE inline int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, float dy2, float invR,
-                                  float full) {
+                                  float full, bool light) {
     const __m256 vdy2 = _mm256_set1_ps(dy2), vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
     const __m128 four = _mm_set1_ps(4.0f);
-    const __m256i src = widen8(rgb);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m128 next = _mm_add_ps(dx, four);
@@ -1141,7 +1193,7 @@ GLOAM_WIDE inline int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, 
             _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_max_ps(zero, _mm256_sub_ps(one, d)), vfull));
         if (allZero(w)) continue;
         const __m256i q = loadOct(p + i);
-        storeOct(p + i, Add ? addOct(q, src, w) : blendOct(q, src, src, w));
+        storeOct(p + i, glowBlendOct<Add>(q, rgb, w, light));
     }
     return i;
 }
@@ -1151,8 +1203,8 @@ GLOAM_WIDE inline int glowRowWide(uint32_t* p, int n, uint32_t rgb, __m128& dx, 
 // it with their distances taken afresh and rounded half away from zero, written only where their weight is
 // above zero and without the alpha byte, as the single-pixel loop writes them.
 template <bool Add>
-GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m256i src, float dx0,
-                                    __m256 vdy2, __m256 vinv, __m256 vfull) {
+GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, uint32_t rgb, bool light,
+                                    float dx0, __m256 vdy2, __m256 vinv, __m256 vfull) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i quad = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest >= 4 ? 4 : 0), lane);
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
@@ -1170,7 +1222,7 @@ GLOAM_WIDE inline void glowRestWide(uint32_t* p, int i, int rest, __m128 dx, __m
     const __m256i w = _mm256_blendv_epi8(away, _mm256_cvtps_epi32(x), quad);
     int* q = reinterpret_cast<int*>(p + i);
     const __m256i dst = _mm256_maskload_epi32(q, live);
-    const __m256i out = Add ? addOct(dst, src, w) : blendOct(dst, src, src, w);
+    const __m256i out = glowBlendOct<Add>(dst, rgb, w, light);
     const __m256i rgbOnly = _mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF));
     const __m256i lit = _mm256_cmpgt_epi32(w, _mm256_setzero_si256());
     _mm256_maskstore_epi32(q, live, _mm256_blendv_epi8(_mm256_blendv_epi8(dst, rgbOnly, lit), out, quad));
@@ -1187,7 +1239,8 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
     const int aheadTo = y1 - y0 >= 24 ? y1 - kPrefetchRowsAhead : y0;
     const __m256 vinv = _mm256_set1_ps(invR), vfull = _mm256_set1_ps(full);
     const __m256 vcx = _mm256_set1_ps(cx), half = _mm256_set1_ps(0.5f);
-    const __m256i src = widen8(rgb), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const bool light = full < 127.5f;
     alignas(32) int xs[8], xe[8];
     alignas(32) float dx0[8], dy2[8];
     for (int y = y0; y < y1; y += 8) {
@@ -1213,8 +1266,9 @@ GLOAM_WIDE void glowWide(uint32_t* pixels, size_t pitch, int y0, int y1, int cx0
             uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
             if (y + k < aheadTo) prefetchPixels(p + kPrefetchRowsAhead * pitch, n);
             __m128 dx = _mm_add_ps(_mm_set1_ps(dx0[k]), _mm_setr_ps(0, 1, 2, 3));
-            const int i = glowRowWide<Add>(p, n, rgb, dx, dy2[k], invR, full);
-            if (i < n) glowRestWide<Add>(p, i, n - i, dx, src, dx0[k], _mm256_set1_ps(dy2[k]), vinv, vfull);
+            const int i = glowRowWide<Add>(p, n, rgb, dx, dy2[k], invR, full, light);
+            if (i < n)
+                glowRestWide<Add>(p, i, n - i, dx, rgb, light, dx0[k], _mm256_set1_ps(dy2[k]), vinv, vfull);
         }
     }
 }
@@ -1344,10 +1398,11 @@ void Raster::mist(const MistShape& band, SDL_Color c, BlendMode blend) {
         const bool add = blend == BlendMode::Additive;
         size_t i = 0;
 #if defined(GLOAM_RASTER_WIDE)
+        const uint32_t* ahead = y + kPrefetchRowsAhead < y1 ? row + kPrefetchRowsAhead * pitch_ : nullptr;
         if (rasterWide)
-            i = add     ? mistRowWide<MistBlend::Add>(row, n, rgb, yc, edge, scale, density)
-                : light ? mistRowWide<MistBlend::Light>(row, n, rgb, yc, edge, scale, density)
-                        : mistRowWide<MistBlend::Blend>(row, n, rgb, yc, edge, scale, density);
+            i = add     ? mistRowWide<MistBlend::Add>(row, n, rgb, yc, edge, scale, density, ahead)
+                : light ? mistRowWide<MistBlend::Light>(row, n, rgb, yc, edge, scale, density, ahead)
+                        : mistRowWide<MistBlend::Blend>(row, n, rgb, yc, edge, scale, density, ahead);
 #endif
         for (; i < padded; i += 4) {
             const __m128 e = _mm_loadu_ps(edge + i);

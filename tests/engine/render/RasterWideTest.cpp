@@ -237,6 +237,24 @@ TEST(RasterWide, GlowsKeepTheNarrowKernelsRoundingOfTheirDistances) {
     }
 }
 
+// Glows fainter than half blend by a shorter sum whose products only fit while no weight reaches 128: every
+// alpha, on both sides of that limit, must still give the narrow kernels' pixels.
+TEST(RasterWide, GlowsOfEveryAlphaMatchTheNarrowKernels) {
+    if (!wideAvailable()) GTEST_SKIP() << "this processor has no AVX2";
+    for (const BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
+        int differing = 0, firstAlpha = -1;
+        for (int alpha = 1; alpha <= 255; ++alpha) {
+            const SDL_Color col{250, 3, 131, static_cast<uint8_t>(alpha)};
+            const auto draw = [&](Raster& r) { r.glow(35.3f, 19.7f, 30.0f, col, blend); };
+            const std::vector<uint32_t> narrow = drawn(false, 72, 40, draw), wide = drawn(true, 72, 40, draw);
+            for (size_t k = 0; k < narrow.size(); ++k)
+                if (narrow[k] != wide[k] && differing++ == 0) firstAlpha = alpha;
+        }
+        EXPECT_EQ(differing, 0) << (blend == BlendMode::Additive ? "added" : "blended") << ", first at alpha "
+                                << firstAlpha;
+    }
+}
+
 // Whole shipped scenes drawn for their opening frames with each kernel: the mist of the graveyard, the glows
 // of the spire and the UI over them all come out identical.
 TEST(RasterWide, ShippedScenesDrawTheSameFramesWithEitherKernel) {
