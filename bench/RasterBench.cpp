@@ -144,5 +144,24 @@ void RasterKernelSmallFaces(benchmark::State& state) {
 }
 BENCHMARK(RasterKernelSmallFaces)->Arg(0)->Arg(1);
 
+void RasterKernelTinyTriangles(benchmark::State& state) {
+    // What a frame's meshes mostly are: one-colour triangles a few pixels across, about five rows of four
+    // pixels each, in depth order all over the frame; one in eight of them glowing (added).
+    std::vector<SDL_Vertex> triangles;
+    for (int i = 0; i < 1500; ++i) {
+        const float x = static_cast<float>(i * 677 % (kWidth - 16)) + 0.37f * static_cast<float>(i % 3),
+                    y = static_cast<float>(i * 331 % (kHeight - 16)) + 0.21f * static_cast<float>(i % 5);
+        const float s = 2.0f + static_cast<float>(i * 7 % 50) / 10.0f;
+        const SDL_Color c{uint8_t(i * 3), uint8_t(i * 7), uint8_t(i * 11), uint8_t(i % 8 == 0 ? 140 : 255)};
+        for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {s, 0.4f * s}, {0.3f * s, s}})
+            triangles.push_back({{x + dx, y + dy}, c, {0, 0}});
+    }
+    runKernel(state, [&](Raster& r) {
+        for (size_t i = 0; i < triangles.size(); i += 3)
+            r.fillPolygon(&triangles[i], 3, i % 24 == 0 ? BlendMode::Additive : BlendMode::Opaque);
+    });
+}
+BENCHMARK(RasterKernelTinyTriangles)->Arg(0)->Arg(1);
+
 }  // namespace
 }  // namespace gloam

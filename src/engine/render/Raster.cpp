@@ -457,6 +457,142 @@ GLOAM_WIDE int flatCrossingsWide(const float* a, const float* b, int y, int* xs,
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(xe), firstOct(xr));
     return _mm256_movemask_ps(_mm256_cmp_ps(xr, xl, _CMP_GT_OQ));
 }
+
+// A bit for each lane holding neither an infinity nor NaN.
+GLOAM_WIDE inline int finiteLanes(__m256 a) {
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    return _mm256_movemask_ps(_mm256_cmp_ps(
+        _mm256_and_ps(a, magnitude), _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ));
+}
+
+// A polygon of at most eight vertices in one colour, the faces of meshes that are nearly all of a frame:
+// mostly triangles a few pixels across, so what costs is the setup and the handling of each row, not the
+// pixels. Its vertices are read once into lanes, its edges made in lanes as forEachEdgeDownwards makes them,
+// and its rows taken eight at a time: at each row the leftmost and rightmost crossing of the edges that
+// cross it, which are the very ones the band walk picks, from the same arithmetic. A row of up to eight
+// pixels is one eight-pixel load and store, its pixels outside the row written back as they were.
+// Gives false, having drawn nothing, for what it leaves to the general walk: colours that differ, and
+// coordinates or slopes that are not finite (whose crossings could be NaN, where the order in which the
+// band walk compares them would matter).
+GLOAM_WIDE bool flatPolygonWide(uint32_t* pixels, size_t pitch, const SDL_Rect& clip, const SDL_Vertex* v,
+                                int n, BlendMode blend) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
+    const __m256i count = _mm256_set1_epi32(n);
+    // Lanes past the last vertex repeat it, so every read stays inside the polygon's vertices. Loaded one by
+    // one: on the processors measured that beat gathering them.
+    const SDL_Vertex* q[8];
+    for (int i = 0; i < 8; ++i) q[i] = &v[std::min(i, n - 1)];
+    auto colourWord = [](const SDL_Vertex* c) {
+        uint32_t word;
+        std::memcpy(&word, &c->color, sizeof word);
+        return static_cast<int>(word);
+    };
+    const __m256i colours =
+        _mm256_setr_epi32(colourWord(q[0]), colourWord(q[1]), colourWord(q[2]), colourWord(q[3]),
+                          colourWord(q[4]), colourWord(q[5]), colourWord(q[6]), colourWord(q[7]));
+    const __m256 vx = _mm256_setr_ps(q[0]->position.x, q[1]->position.x, q[2]->position.x, q[3]->position.x,
+                                     q[4]->position.x, q[5]->position.x, q[6]->position.x, q[7]->position.x);
+    const __m256 vy = _mm256_setr_ps(q[0]->position.y, q[1]->position.y, q[2]->position.y, q[3]->position.y,
+                                     q[4]->position.y, q[5]->position.y, q[6]->position.y, q[7]->position.y);
+    if (!allEqual(colours, _mm256_permutevar8x32_epi32(colours, _mm256_setzero_si256()))) return false;
+    // Edge i runs from vertex i to the next, taken top to bottom.
+    const __m256i after = _mm256_add_epi32(lane, one);
+    const __m256i next = _mm256_and_si256(after, _mm256_cmpgt_epi32(count, after));
+    const __m256 xn = _mm256_permutevar8x32_ps(vx, next), yn = _mm256_permutevar8x32_ps(vy, next);
+    const __m256 down = _mm256_cmp_ps(vy, yn, _CMP_GT_OQ);
+    const __m256 top = _mm256_blendv_ps(vy, yn, down), bottom = _mm256_blendv_ps(yn, vy, down);
+    const __m256 xTop = _mm256_blendv_ps(vx, xn, down), xBottom = _mm256_blendv_ps(xn, vx, down);
+    const __m256 h = _mm256_sub_ps(bottom, top);
+    const __m256 dx = _mm256_div_ps(_mm256_sub_ps(xBottom, xTop), h);
+    const int laneBits = (1 << n) - 1;
+    const int edges = _mm256_movemask_ps(_mm256_cmp_ps(h, _mm256_setzero_ps(), _CMP_GT_OQ)) & laneBits;
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    if ((finiteLanes(vx) & finiteLanes(vy)) != 0xFF || (finiteLanes(dx) & edges) != edges) return false;
+    if (__builtin_popcount(static_cast<unsigned>(edges)) < 2) return true;
+
+    // The rows from the topmost vertex's to the bottommost's: first() keeps the order of what it is given.
+    const __m256i vertexRows = firstOct(vy);
+    __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(vertexRows), _mm256_extracti128_si256(vertexRows, 1));
+    __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(vertexRows), _mm256_extracti128_si256(vertexRows, 1));
+    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
+    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
+    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
+    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
+    const int y0 = std::max(clip.y, _mm_cvtsi128_si32(lo));
+    const int y1 = std::min(clip.y + clip.h, _mm_cvtsi128_si32(hi));
+    if (y1 <= y0) return true;
+
+    // The colour's bytes as they lie in memory, r in the lowest: as a pixel, r goes to the third.
+    const uint32_t word = static_cast<uint32_t>(_mm256_extract_epi32(colours, 0));
+    const uint32_t alpha = word >> 24;
+    const uint32_t flat = ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+    const bool fill = blend == BlendMode::Opaque || (blend == BlendMode::Alpha && alpha >= 255);
+    if (!fill && alpha == 0) return true;
+    const uint32_t w = weight(alpha);
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(flat)), src = widen8(flat);
+    const __m256i addWeight = _mm256_set1_epi32(static_cast<int>(w));
+    const __m256i srcW = _mm256_mullo_epi16(src, _mm256_set1_epi16(static_cast<short>(w)));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(256 - w));
+
+    alignas(32) float edgeX[8], edgeTop[8], edgeDx[8];
+    alignas(32) int row0[8], row1[8], xs[8], xe[8];
+    _mm256_store_ps(edgeX, xTop);
+    _mm256_store_ps(edgeTop, top);
+    _mm256_store_ps(edgeDx, dx);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(row0), firstOct(top));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(row1), firstOct(bottom));
+    const int cx0 = clip.x, cx1 = clip.x + clip.w;
+    const __m256i left = _mm256_set1_epi32(cx0), right = _mm256_set1_epi32(cx1);
+    const __m256 none = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    for (int y = y0; y < y1; y += 8) {
+        const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(y), lane);
+        const __m256 yc = _mm256_add_ps(_mm256_cvtepi32_ps(rows), _mm256_set1_ps(0.5f));
+        __m256 xl = infinity, xr = none;
+        for (int m = edges; m != 0; m &= m - 1) {
+            const int k = __builtin_ctz(static_cast<unsigned>(m));
+            const __m256 crosses = _mm256_castsi256_ps(
+                _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(row0[k]), rows),
+                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(row1[k]), rows)));
+            const float e[3] = {edgeX[k], edgeTop[k], edgeDx[k]};
+            const __m256 xk = edgeAtRows(e, yc);
+            xl = _mm256_min_ps(xl, _mm256_blendv_ps(infinity, xk, crosses));
+            xr = _mm256_max_ps(xr, _mm256_blendv_ps(none, xk, crosses));
+        }
+        // Clipped, a row is drawn when anything of it is left; nothing is when its crossings are not apart.
+        const __m256i from = _mm256_max_epi32(firstOct(xl), left), to = _mm256_min_epi32(firstOct(xr), right);
+        int shown = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(to, from)));
+        if (y1 - y < 8) shown &= (1 << (y1 - y)) - 1;
+        if (shown == 0) continue;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xs), from);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xe), to);
+        for (; shown != 0; shown &= shown - 1) {
+            const int k = __builtin_ctz(static_cast<unsigned>(shown));
+            uint32_t* p = pixels + static_cast<size_t>(y + k) * pitch + xs[k];
+            const int len = xe[k] - xs[k];
+            if (len <= 8 && xs[k] + 8 <= cx1) {
+                const __m256i d = loadOct(p), mine = _mm256_cmpgt_epi32(_mm256_set1_epi32(len), lane);
+                __m256i out = solid;
+                if (!fill) {
+                    out = blend == BlendMode::Additive ? addOct(d, src, addWeight)
+                                                       : blendConstOct(d, srcW, inv);
+                    // The row kernels keep the unused top byte in their groups of four and clear it in the
+                    // single pixels after them: so here, so that the words match as well as the colours.
+                    out = _mm256_and_si256(
+                        out, _mm256_or_si256(_mm256_set1_epi32(0x00FFFFFF),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(len & ~3), lane)));
+                }
+                storeOct(p, _mm256_blendv_epi8(d, out, mine));
+            } else if (fill) {
+                fillRow(p, len, flat);
+            } else if (blend == BlendMode::Additive) {
+                addRow(p, len, flat, w);
+            } else {
+                blendRow(p, len, flat, w);
+            }
+        }
+    }
+    return true;
+}
 #endif
 
 // Pixels 0xAARRGGBB stepping from a colour by a step per pixel, each channel 16.16 fixed point in the order
@@ -514,28 +650,30 @@ void Raster::clear(SDL_Color c) {
     for (int y = 0; y < height_; ++y) fillRow(at(0, y), width_, rgb);
 }
 
-void Raster::span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend) {
+void Raster::span(int y0, int y1, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend) {
     x0 = std::max(x0, clip_.x);
     x1 = std::min(x1, clip_.x + clip_.w);
-    if (x1 <= x0 || y < clip_.y || y >= clip_.y + clip_.h) return;
-    uint32_t* p = at(x0, y);
+    y0 = std::max(y0, clip_.y);
+    y1 = std::min(y1, clip_.y + clip_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Clipped and the kernel chosen once for all the rows: a piece of a rectangle is often a single row.
+    uint32_t* p = at(x0, y0);
     const int n = x1 - x0;
     if (blend == BlendMode::Opaque || (blend == BlendMode::Alpha && alpha >= 255)) {
-        fillRow(p, n, rgb);
+        for (int y = y0; y < y1; ++y, p += pitch_) fillRow(p, n, rgb);
         return;
     }
     if (alpha <= 0) return;
     const uint32_t w = weight(static_cast<uint32_t>(alpha));
     if (blend == BlendMode::Additive) {
-        addRow(p, n, rgb, w);
+        for (int y = y0; y < y1; ++y, p += pitch_) addRow(p, n, rgb, w);
         return;
     }
-    blendRow(p, n, rgb, w);
+    for (int y = y0; y < y1; ++y, p += pitch_) blendRow(p, n, rgb, w);
 }
 
 void Raster::fillRect(const SDL_Rect& r, SDL_Color c, BlendMode blend) {
-    const int y0 = std::max(r.y, clip_.y), y1 = std::min(r.y + r.h, clip_.y + clip_.h);
-    for (int y = y0; y < y1; ++y) span(y, r.x, r.x + r.w, packRgb(c), c.a, blend);
+    span(r.y, r.y + r.h, r.x, r.x + r.w, packRgb(c), c.a, blend);
 }
 
 void Raster::fillRect(float x0, float y0, float x1, float y1, SDL_Color c, BlendMode blend) {
@@ -577,6 +715,11 @@ constexpr int kFewVertices = 8;
 
 void Raster::fillPolygon(const SDL_Vertex* v, int n, BlendMode blend) {
     if (n < 3 || !valid()) return;
+#if defined(GLOAM_RASTER_WIDE)
+    if (rasterWide && n <= kFewVertices &&
+        flatPolygonWide(pixels_, static_cast<size_t>(pitch_), clip_, v, n, blend))
+        return;
+#endif
     // Each edge is taken top to bottom whichever polygon it belongs to, so two polygons sharing it compute
     // the very same crossings. An edge covers the rows whose centres lie in [top, bottom).
     struct Edge {

@@ -30,13 +30,15 @@ inline int roundToPixel(float v) {
 
 // Calls edge(a, b, h) for each edge of a polygon taken top to bottom (a the upper end, h > 0 its height;
 // level edges are skipped) and gives the polygon's extent in y. The rasteriser and the draw list's occlusion
-// plan both walk edges through this, so the plan sees the very crossings the rasteriser fills.
+// plan both walk edges through this, so the plan sees the very crossings the rasteriser fills. (Small flat
+// polygons make the same edges eight at a time in Raster.cpp's flatPolygonWide: change both together.)
 template <class EdgeFn>
 void forEachEdgeDownwards(const SDL_Vertex* v, int n, float& minY, float& maxY, EdgeFn&& edge) {
     minY = maxY = v[0].position.y;
     for (int i = 0; i < n; ++i) {
         const SDL_Vertex* a = &v[i];
-        const SDL_Vertex* b = &v[(i + 1) % n];
+        // The next vertex without a division: this runs for every edge of every polygon drawn.
+        const SDL_Vertex* b = &v[i + 1 < n ? i + 1 : 0];
         minY = std::min(minY, a->position.y);
         maxY = std::max(maxY, a->position.y);
         if (a->position.y > b->position.y) std::swap(a, b);
@@ -121,7 +123,8 @@ class Raster {
 
   private:
     uint32_t* at(int x, int y) { return pixels_ + static_cast<size_t>(y) * pitch_ + x; }
-    void span(int y, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend);
+    // One colour over pixels [x0, x1) of rows [y0, y1), as much of them as the clip holds.
+    void span(int y0, int y1, int x0, int x1, uint32_t rgb, int alpha, BlendMode blend);
     // One colour over pixels [x0, x0 + n) of row y at a weight (0..256) per pixel.
     void weightedSpan(int y, int x0, int n, uint32_t rgb, const uint16_t* weights, BlendMode blend);
 

@@ -3,8 +3,10 @@
 // way, and so must whole scenes as they ship.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +120,47 @@ TEST(RasterWide, EveryKernelGivesTheFourPixelKernelsPixels) {
                  }
                  r.fillPolygon(v.data(), n, mode(rng));
              }
+         }},
+        {"small one-colour faces: on half pixels, inside out, flat, far off or not finite, clipped",
+         [](Raster& r) {
+             std::mt19937 rng(10);
+             const float far[] = {1e9f, -1e9f, std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN()};
+             for (int i = 0; i < 2000; ++i) {
+                 // Now and then a clip, some of them narrower than eight pixels.
+                 if (i % 250 == 0) {
+                     const SDL_Rect clip{static_cast<int>(rng() % 40), static_cast<int>(rng() % 30),
+                                         2 + static_cast<int>(rng() % (i % 500 == 0 ? 6 : 150)),
+                                         1 + static_cast<int>(rng() % 70)};
+                     r.setClip(i % 1000 == 0 ? nullptr : &clip);
+                 }
+                 const int n = 3 + static_cast<int>(rng() % (i % 5 == 0 ? 7 : 2));  // up to nine corners
+                 const float cx = within(rng, -8, W + 8), cy = within(rng, -8, H + 8);
+                 const float size = i % 7 == 0 ? within(rng, 5, 40) : within(rng, 0.2f, 6);
+                 const int kind = static_cast<int>(rng() % 8);
+                 std::vector<SDL_Vertex> v;
+                 SDL_Color c = colour(rng);
+                 if (kind == 0) c.a = 255;
+                 if (kind == 1) c.a = 0;
+                 for (int k = 0; k < n; ++k) {
+                     float x = cx + within(rng, -size, size), y = cy + within(rng, -size, size);
+                     // Corners on pixel centres and edges, where a crossing rounds either way.
+                     if (kind == 2) x = std::round(x * 2) / 2, y = std::round(y * 2) / 2;
+                     if (kind == 3) y = cy;
+                     if (kind == 4 && k == 1) (rng() % 2 ? x : y) = far[rng() % 4];
+                     v.push_back({{x, y}, c, {0, 0}});
+                 }
+                 if (kind == 5 || kind == 6) {
+                     // A convex face, the corners in order round its middle.
+                     for (int k = 0; k < n; ++k) {
+                         const float a = 6.2831853f * (static_cast<float>(k) + within(rng, 0, 0.8f)) / n;
+                         v[k].position = {cx + size * std::cos(a), cy + size * std::sin(a)};
+                     }
+                 }
+                 if (kind == 7) v[rng() % n].color.b ^= 1;  // one corner a shade off: not one colour
+                 r.fillPolygon(v.data(), n, mode(rng));
+             }
+             r.setClip(nullptr);
          }},
         {"glows, centres near the frame's corner too",
          [](Raster& r) {
