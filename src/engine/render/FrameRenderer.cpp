@@ -116,6 +116,7 @@ void reserveMeshCache(MeshCache& c, const Mesh& m, const std::vector<const Light
     c.hull.reserve(2 * m.outline.size());  // the hull is worked out in room for twice the points
     c.hullOrder.reserve(m.outline.size());
     c.faces.reserve(m.faceCount());
+    c.drawn.reserve(m.faceCount());
     c.lights.reserve(reach);
     c.lightStates.reserve(reach);
     c.shares.reserve(m.faceCount() * reach);
@@ -389,13 +390,13 @@ void FrameRenderer::emitSplit(const Vec3* pts, int fs, const Vec3& colour, float
         }
 }
 
-void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
+bool FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
     const Mesh& m = *d.mesh;
     // Compared bit for bit: the same matrix gives the very same vertices, so a kept mesh draws exactly as a
     // new one would. A mesh never finished has no revision and is never kept.
     if (m.revision != 0 && c.meshRevision == m.revision && c.world.size() == m.positions.size() &&
         std::memcmp(&c.model, &d.model, sizeof(Mat4)) == 0)
-        return;
+        return false;
     c.meshRevision = m.revision;
     c.model = d.model;
     const size_t nv = m.positions.size();
@@ -428,9 +429,11 @@ void FrameRenderer::prepareWorld(MeshCache& c, const MeshDraw& d) {
         face.normal = c.mirrored ? -n : n;
     }
     c.shares.clear();  // what the lights gave the old faces
+    c.facingKept = 0;  // and which of them turned to the camera
+    return true;
 }
 
-void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
+void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase, bool keepShares) {
     // The key of the mesh's light j, as made at the start of the frame.
     auto keyOf = [&](size_t j) -> const MeshCache::LightKey& { return lightKeys_[meshLightIndex_[j]]; };
     const size_t count = meshLights_.size();
@@ -444,7 +447,10 @@ void FrameRenderer::prepareLights(MeshCache& c, const Vec3& lightBase) {
         for (size_t j = 0; j < count; ++j) c.lights.push_back(keyOf(j));
         c.lightStates.resize(count);
         for (uint32_t& s : c.lightStates) s = ++c.counter;
-        c.shares.assign(c.faces.size() * count, MeshCache::Share{});
+        if (keepShares)
+            c.shares.assign(c.faces.size() * count, MeshCache::Share{});
+        else
+            c.shares.clear();
         changed = true;
     } else {
         for (size_t j = 0; j < count; ++j)
@@ -476,11 +482,19 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     reserveMeshCache(cache, m, env_.lights, centre, radius);
     if (!view.sphereVisible(centreView, radius)) return;
 
-    prepareWorld(cache, d);
+    // A mesh that moved this frame will most likely move again by the next: what each light gives each of
+    // its faces is summed straight away instead of kept, which spares writing and reading a share per light
+    // for every face, turned away or not.
+    const bool moved = prepareWorld(cache, d);
     const std::vector<Vec3>& world = cache.world;
-    const size_t nv = world.size();
-    viewPts_.resize(nv);
-    for (size_t i = 0; i < nv; ++i) viewPts_[i] = view.toView(world[i]);
+    // A vertex is taken to the view and to pixels the first time a drawn face uses it: a box seen side-on
+    // turns five of its six faces away, and their corners cost nothing.
+    viewVerts_.resize(world.size());
+    if (++viewStamp_ == 0) {
+        for (ViewVertex& v : viewVerts_) v.stamp = 0;
+        viewStamp_ = 1;
+    }
+    const uint32_t stamp = viewStamp_;
 
     meshLights_.clear();
     meshLightIndex_.clear();
@@ -493,7 +507,7 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         }
     }
     const Vec3 lightBase = env_.ambient + env_.reflection * 0.2f;
-    if (!mat.unlit) prepareLights(cache, lightBase);
+    if (!mat.unlit) prepareLights(cache, lightBase, !moved);
 
     const BlendMode blend = mat.blend;
     const Vec3 base = rgb(mat.color);
@@ -514,21 +528,48 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
     const size_t faces = m.faceCount();
     Vec3 pts[4];
     Vec4 cols[4];
+    const float clipX0 = static_cast<float>(clip_.x), clipX1 = static_cast<float>(clip_.x + clip_.w);
+    const float clipY0 = static_cast<float>(clip_.y), clipY1 = static_cast<float>(clip_.y + clip_.h);
 
-    for (size_t f = 0; f < faces; ++f) {
-        MeshCache::Face& face = cache.faces[f];
-        if (!face.valid) continue;
-        const uint32_t* idx = &m.indices[f * fs];
-        Vec3 n = face.normal;
-        const bool front = ortho ? glm::dot(n, fwd) < -1e-5f : glm::dot(n, world[idx[0]] - eye) < 0;
-        if (!front) {
-            if (!d.twoSided) continue;
-            n = -n;
+    // Which faces turn to the camera depends on the faces and the camera's direction (its eye, through a
+    // perspective camera) alone: while neither changes, the faces to draw are walked from the kept list, and
+    // the turned-away ones cost nothing, not even a look at their normals.
+    const Vec3 facing = ortho ? fwd : eye;
+    if (cache.facingKept != (ortho ? 1 : 2) || cache.facingTwoSided != d.twoSided ||
+        std::memcmp(&cache.facing, &facing, sizeof(Vec3)) != 0) {
+        cache.drawn.clear();
+        for (size_t f = 0; f < faces; ++f) {
+            const MeshCache::Face& face = cache.faces[f];
+            if (!face.valid) continue;
+            const Vec3& n = face.normal;
+            const bool front =
+                ortho ? glm::dot(n, fwd) < -1e-5f : glm::dot(n, world[m.indices[f * fs]] - eye) < 0;
+            if (front || d.twoSided)
+                cache.drawn.push_back(static_cast<uint32_t>(f) | (front ? 0u : MeshCache::kBackFace));
         }
+        cache.facingKept = ortho ? 1 : 2;
+        cache.facingTwoSided = d.twoSided;
+        cache.facing = facing;
+    }
+
+    for (const uint32_t drawn : cache.drawn) {
+        const size_t f = drawn & ~MeshCache::kBackFace;
+        const bool front = (drawn & MeshCache::kBackFace) == 0;
+        MeshCache::Face& face = cache.faces[f];
+        const uint32_t* idx = &m.indices[f * fs];
+        const Vec3 n = front ? face.normal : -face.normal;
         float zmin = 1e30f, zmax = -1e30f;
         Vec3 cv(0);
+        const ViewVertex* corner[4];
         for (int k = 0; k < fs; ++k) {
-            const Vec3& v = viewPts_[idx[k]];
+            ViewVertex& vv = viewVerts_[idx[k]];
+            if (vv.stamp != stamp) {
+                vv.v = view.toView(world[idx[k]]);
+                vv.px = view.toPixels(vv.v);
+                vv.stamp = stamp;
+            }
+            corner[k] = &vv;
+            const Vec3& v = vv.v;
             zmin = std::min(zmin, v.z);
             zmax = std::max(zmax, v.z);
             cv += v;
@@ -556,18 +597,57 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
             }
         }
 
+        for (int k = 0; k < fs; ++k) {
+            Vec3 p = corner[k]->v;
+            if (shrink < 1.0f) p = cv + (p - cv) * shrink;
+            pts[k] = p;
+        }
+        // A large face that recedes from the camera is cut into pieces: each is sorted at its own depth (so a
+        // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
+        // camera far pieces may be larger: what matters is how large they look, not their size in the world.
+        const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
+        bool split = false;
+        // Most faces barely recede: their edges are measured only when one does.
+        if (zmax - zmin > 1.0f) {
+            float span = 0;
+            for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
+            split = span > piece;
+        }
+        // A face wholly in front of the near plane that the list would find off the screen is dropped before
+        // its colour is worked out. Its own corners are tested as the list tests them; a face cut into pieces
+        // only when it lies a pixel beyond, which no piece's rounding can make up.
+        const bool whole = shrink >= 1.0f && zmin >= nearZ;
+        if (whole) {
+            float minX = corner[0]->px.x, maxX = minX, minY = corner[0]->px.y, maxY = minY;
+            for (int k = 1; k < fs; ++k) {
+                minX = std::min(minX, corner[k]->px.x);
+                maxX = std::max(maxX, corner[k]->px.x);
+                minY = std::min(minY, corner[k]->px.y);
+                maxY = std::max(maxY, corner[k]->px.y);
+            }
+            const float margin = split ? 1.0f : 0.0f;
+            if (maxX < clipX0 - margin || minX > clipX1 + margin || maxY < clipY0 - margin ||
+                minY > clipY1 + margin)
+                continue;
+        }
+
         Vec3 colour;
         if (mat.unlit) {
             colour = base;
         } else {
             const uint8_t side = front ? 1 : 2;
             if (face.litSide != side || face.litStamp != cache.lightStamp) {
-                // Summed in the lights' order from their kept shares, so the total is exactly the one
-                // worked out afresh.
-                MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
+                // Summed in the lights' order, straight from the lights for a mesh that moved, else from the
+                // kept shares: the total is exactly the one worked out afresh either way.
                 Vec3 light = lightBase, centreWorld(0);
+                if (moved && !meshLights_.empty()) {
+                    for (int k = 0; k < fs; ++k) centreWorld += world[idx[k]];
+                    centreWorld *= inv;
+                    for (const Light* l : meshLights_) light += rgb(l->illuminate(centreWorld, n));
+                }
+                MeshCache::Share* shares = cache.shares.data() + f * meshLights_.size();
                 bool haveCentre = false;
-                for (size_t j = 0; j < meshLights_.size(); ++j) {
+                for (size_t j = 0; !moved && j < meshLights_.size(); ++j) {
                     const uint32_t tag = cache.lightStates[j] * 2u + side;
                     if (shares[j].tag != tag) {
                         if (!haveCentre) {
@@ -589,26 +669,19 @@ void FrameRenderer::drawMesh(const MeshDraw& d) {
         colour += extra;
         if (glow > 0) colour += (edge * 1.4f - colour) * glow;
 
-        for (int k = 0; k < fs; ++k) {
-            Vec3 p = viewPts_[idx[k]];
-            if (shrink < 1.0f) p = cv + (p - cv) * shrink;
-            pts[k] = p;
-        }
-        // A large face that recedes from the camera is cut into pieces: each is sorted at its own depth (so a
-        // floor does not paint over what stands on it) and fogged at its own distance. Through a perspective
-        // camera far pieces may be larger: what matters is how large they look, not their size in the world.
-        const float piece = ortho ? kMaxPieceSize : std::max(kMaxPieceSize, zmin * kMaxPieceAngle);
-        // Most faces barely recede: their edges are measured only when one does.
-        if (zmax - zmin > 1.0f) {
-            float span = 0;
-            for (int k = 0; k < fs; ++k) span = std::max(span, glm::length(pts[(k + 1) % fs] - pts[k]));
-            if (span > piece) {
-                emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
-                continue;
-            }
+        if (split) {
+            emitSplit(pts, fs, colour, alpha, d.depthBias, blend, piece);
+            continue;
         }
         finishCorners(colour, alpha, pts, cols, fs, blend);
-        emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
+        if (!whole) {
+            emitPolygon(pts, cols, fs, cv.z + d.depthBias, blend);
+            continue;
+        }
+        // Nothing to cut at the near plane: the corners' kept pixels are the ones emitPolygon would find.
+        ScreenVertex sv[4];
+        for (int k = 0; k < fs; ++k) sv[k] = {corner[k]->px, cols[k]};
+        list_.addPolygon(sv, fs, cv.z + d.depthBias, blend);
     }
 
     const bool wantRim = blend == BlendMode::Opaque && dissolve <= 0 && !mat.unlit && env_.rim && d.rim;

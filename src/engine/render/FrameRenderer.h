@@ -48,10 +48,11 @@ struct FrameEnv {
 };
 
 // What one mesh draw keeps from frame to frame. Most of a level never moves: while the mesh and its world
-// matrix stay the same, its world-space vertices and face normals are kept, and what each light gives each
-// face is kept while that light stays the same (a bobbing wisp relights only its own share). Only the
-// camera's projection is then done per frame. A face's centre is summed only when a light needs it, so a
-// moving mesh pays nothing for the faces it turns away.
+// matrix stay the same, its world-space vertices and face normals are kept, what each light gives each
+// face is kept while that light stays the same (a bobbing wisp relights only its own share), and so is which
+// faces turn to the camera while the camera's facing stays. Only the camera's projection is then done per
+// frame. A face's centre is summed only when a light needs it, so a moving mesh pays nothing for the faces
+// it turns away.
 struct MeshCache {
     struct Face {
         Vec3 normal{0};         // unit, outwards (already turned for a mirroring matrix)
@@ -79,6 +80,13 @@ struct MeshCache {
     Vec3 worldMin{0}, worldMax{0};
     bool mirrored = false;
     std::vector<Face> faces;
+    // The faces drawn, in order, kept while the faces and the camera's facing stay: a face's index, with
+    // kBackFace set for a back face a two-sided mesh draws turned round.
+    static constexpr uint32_t kBackFace = 0x80000000u;
+    std::vector<uint32_t> drawn;
+    Vec3 facing{0};          // the camera's forward (orthographic) or eye (perspective) drawn was made for
+    uint8_t facingKept = 0;  // 1: made under an orthographic camera, 2: a perspective one; 0: not made
+    bool facingTwoSided = false;
     Vec3 lightBase{0};  // ambient and reflection the face lights are summed from
     std::vector<LightKey> lights;
     std::vector<uint32_t> lightStates;  // per light: a new number whenever its key changes
@@ -144,8 +152,10 @@ class FrameRenderer {
     void emitSplit(const Vec3* viewPts, int faceSize, const Vec3& colour, float alpha, float depthBias,
                    BlendMode blend, float pieceSize);
     // Brings the cache's world-space data and face lights up to date for this draw.
-    void prepareWorld(MeshCache& c, const MeshDraw& d);
-    void prepareLights(MeshCache& c, const Vec3& lightBase);
+    // True when the world-space data had to be made again (the mesh or its matrix changed).
+    bool prepareWorld(MeshCache& c, const MeshDraw& d);
+    // keepShares false: the shares are left empty, the faces are lit straight from the lights.
+    void prepareLights(MeshCache& c, const Vec3& lightBase, bool keepShares);
     // The convex hull of the mesh's outline on screen into the cache; false when it is not fully in front.
     bool projectOutline(MeshCache& c);
     void drawRim(const MeshCache& c, float depthBias);
@@ -162,7 +172,14 @@ class FrameRenderer {
     } sky_;
     DrawList list_;
     MeshCache scratch_;  // for draws that bring no cache of their own
-    std::vector<Vec3> viewPts_;
+    // One mesh's vertices in view space and in pixels, each valid while its stamp is the draw's.
+    struct ViewVertex {
+        Vec3 v;
+        Vec2 px;
+        uint32_t stamp = 0;
+    };
+    std::vector<ViewVertex> viewVerts_;
+    uint32_t viewStamp_ = 0;
     std::vector<const Light*> meshLights_;
     std::vector<uint32_t> meshLightIndex_;        // each of meshLights_ in env_.lights
     std::vector<MeshCache::LightKey> lightKeys_;  // one per light of the frame, as it shades

@@ -509,3 +509,72 @@ TEST_P(FarNodeShapes, ShapesReachingIntoTheViewAreDrawn) {
     tw.step(3);
     EXPECT_EQ(pixel(640, 360), 0xFF0000u);
 }
+
+namespace gloam::test {
+
+// The levels' camera: orthographic, looking along -x, sliding along z so that shapes cross the sides of the
+// screen while a crate and a torch move every frame. Each frame must show exactly what a world that started
+// out so shows: the faces kept as turned to the camera, the faces dropped off the sides before being lit and
+// the faces lit straight from the lights while their mesh moves.
+TEST_F(RenderFixture, ASlidingSideViewDrawsExactlyAsFreshFrames) {
+    nlohmann::json data = changingScene();
+    nodeNamed(data, "Cam") = cameraNode(true);
+    // Posts and balls all along the way, so that some stand across a side of the screen in every frame.
+    for (int i = 0; i < 13; ++i) {
+        data["nodes"].push_back(boxNode("Post" + std::to_string(i), {0, -1, -9 + 1.7 * i},
+                                        "materials/test_lit", {{"size", {0.6, 3, 0.6}}}));
+        data["nodes"].push_back({{"name", "Ball" + std::to_string(i)},
+                                 {"position", {0, 1.5, -8 + 1.7 * i}},
+                                 {"components",
+                                  {{{"type", "MeshRenderer"},
+                                    {"mesh", "Sphere"},
+                                    {"size", {1.2, 1.2, 1.2}},
+                                    {"material", "materials/test_lit"}}}}});
+    }
+    tw.load(data);
+    tw.step(2);
+    ASSERT_EQ(framePixels(tw), freshFrame(data));
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE("slide " + std::to_string(k));
+        const float z = 1.3f * static_cast<float>(k), y = 0.1f * static_cast<float>(k);
+        tw.find("/Cam")->setLocalPosition({10, y, z});
+        nodeNamed(data, "Cam")["position"] = {10, y, z};
+        tw.step();
+        tw.find("/Crate")->setLocalPosition({1, -1, -2 + 0.6f * static_cast<float>(k)});
+        nodeNamed(data, "Crate")["position"] = {1, -1, -2 + 0.6 * k};
+        tw.find("/Torch")->setLocalPosition({3, 1, 1 - 0.8f * static_cast<float>(k)});
+        nodeNamed(data, "Torch")["position"] = {3, 1, 1 - 0.8 * k};
+        // The camera is drawn between its last two fixed steps' poses for a frame.
+        tw.step();
+        EXPECT_EQ(framePixels(tw), freshFrame(data));
+    }
+}
+
+// Shapes standing across each side of the screen are drawn right up to it: faces off the screen are dropped
+// early, the ones reaching into it are not.
+TEST_F(RenderFixture, ShapesAcrossTheSidesOfTheScreenReachItsEdges) {
+    nlohmann::json nodes = nlohmann::json::array();
+    nodes.push_back(cameraNode(true));
+    for (const char* name : {"Left", "Right", "Top", "Bottom"})
+        nodes.push_back(
+            {{"name", name},
+             {"components",
+              {{{"type", "MeshRenderer"}, {"mesh", "Sphere"}, {"material", "materials/test_red"}}}}});
+    tw.load(scene(nodes));
+    tw.step();
+    const int w = display().width(), h = display().height();
+    // Half the view's width and height in world units; screen right is +z, up is +y.
+    const float halfH = 5, halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
+    tw.find("/Left")->setLocalPosition({0, 0, -halfW});
+    tw.find("/Right")->setLocalPosition({0, 0, halfW});
+    tw.find("/Top")->setLocalPosition({0, halfH, 0});
+    tw.find("/Bottom")->setLocalPosition({0, -halfH, 0});
+    tw.step();
+    constexpr uint32_t kRed = 0xFF0000;
+    EXPECT_EQ(pixel(0, h / 2), kRed);
+    EXPECT_EQ(pixel(w - 1, h / 2), kRed);
+    EXPECT_EQ(pixel(w / 2, 0), kRed);
+    EXPECT_EQ(pixel(w / 2, h - 1), kRed);
+}
+
+}  // namespace gloam::test
