@@ -110,12 +110,8 @@ void controlsSetup::showOnscreenControls() {
 
 void controlsSetup::update() {
     showOnscreenControls();
-    const size_t backends = world().input().backends().size();
-    if (!app_ || backends != appBackends_) {
-        app_ = &appEvents(world());
-        appBackends_ = backends;
-    }
-    if (app_->focusLost || app_->gamepadDisconnected) pauseOnInterruption();
+    const AppEvents& app = appEvents(world());
+    if (app.focusLost || app.gamepadDisconnected) pauseOnInterruption();
 }
 
 void controlsSetup::pauseOnInterruption() {

@@ -5,7 +5,6 @@
 // level's banner and interstitial adverts, the vibration on a death, and every scene change out of the level.
 //
 // The time scale is the pause switch: 0 while the pause menu is open and for good once an end panel shows.
-#include <cstddef>
 #include <memory>
 
 #include "data/onscreenControls.h"
@@ -16,7 +15,6 @@
 
 namespace gloam {
 
-struct AppEvents;
 class BannerView;
 class Button;
 class Image;
@@ -99,9 +97,6 @@ class controlsSetup : public Component {
     bool completing_ = false;  // the level-complete sequence has started in this scene
     OnscreenControls onscreen_ = OnscreenControls::automatic;
     uint64_t onscreenChanges_ = 0;  // onscreenControlsChanges() when onscreen_ was read
-    // The input back end's focus and gamepad news, looked up again only when a back end is added.
-    const AppEvents* app_ = nullptr;
-    size_t appBackends_ = 0;
 };
 
 }  // namespace gloam
